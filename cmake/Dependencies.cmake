@@ -1,0 +1,30 @@
+# Every dependency comes from Debian packages (see scripts/install-deps.sh).
+find_package(Threads REQUIRED)
+
+# CLI11 and nlohmann-json are header-only.
+find_package(CLI11 CONFIG QUIET)
+if(NOT TARGET CLI11::CLI11)
+    find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED)
+    add_library(CLI11::CLI11 INTERFACE IMPORTED)
+    target_include_directories(CLI11::CLI11 INTERFACE ${CLI11_INCLUDE_DIR})
+endif()
+find_package(nlohmann_json CONFIG REQUIRED)
+
+if(NOT WIN32)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+endif()
+
+if(SORVANE_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(SORVANE_BUILD_BENCH)
+    find_package(benchmark QUIET)
+endif()
+if(SORVANE_BUILD_GUI)
+    find_package(Qt6 COMPONENTS Widgets QUIET)
+    if(NOT Qt6_FOUND)
+        message(STATUS "Qt 6 Widgets not found: the GUI is not built")
+        set(SORVANE_BUILD_GUI OFF)
+    endif()
+endif()

@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+#include "platform/FileSystem.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+namespace sorvane::platform {
+
+namespace fs = std::filesystem;
+
+fs::path ToFsPath(std::string_view utf8Path) {
+    return fs::path(std::u8string(utf8Path.begin(), utf8Path.end()));
+}
+
+std::string FromFsPath(const fs::path& p) {
+    const std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+bool FileExists(std::string_view path) {
+    std::error_code ec;
+    return fs::is_regular_file(ToFsPath(path), ec);
+}
+
+bool DirectoryExists(std::string_view path) {
+    std::error_code ec;
+    return fs::is_directory(ToFsPath(path), ec);
+}
+
+std::vector<std::uint8_t> ReadWholeFile(std::string_view path, std::uint64_t maxBytes) {
+    std::ifstream in(ToFsPath(path), std::ios::binary);
+    if (!in) {
+        throw FileError(std::string(path),
+                        std::string(path) + ": cannot open the file (" + LastSystemErrorText() + ")");
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        throw FileError(std::string(path), std::string(path) + ": cannot read the file size");
+    }
+    if (static_cast<std::uint64_t>(size) > maxBytes) {
+        throw FileError(std::string(path), std::string(path) + ": the file is too large (" +
+                                               std::to_string(size) + " bytes)");
+    }
+    in.seekg(0, std::ios::beg);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        // The file shrank between the size query and the read: keep what was there.
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    return bytes;
+}
+
+std::string ReadWholeFileAsString(std::string_view path, std::uint64_t maxBytes) {
+    const auto bytes = ReadWholeFile(path, maxBytes);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool IsTemporaryWriteFile(std::string_view fileName) {
+    if (fileName.size() < 4 || fileName.substr(fileName.size() - 4) != ".tmp") {
+        return false;
+    }
+    const auto pos = fileName.rfind(".~sv");
+    if (pos == std::string_view::npos) {
+        return false;
+    }
+    for (std::size_t i = pos + 4; i < fileName.size() - 4; ++i) {
+        if (fileName[i] < '0' || fileName[i] > '9') {
+            return false;
+        }
+    }
+    return pos + 4 < fileName.size() - 4;
+}
+
+void RemoveStaleTemporaryFiles(std::string_view folder, int minAgeSeconds) {
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(ToFsPath(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = FromFsPath(it->path().filename());
+        if (!IsTemporaryWriteFile(name)) {
+            continue;
+        }
+        std::error_code tec;
+        const auto t = fs::last_write_time(it->path(), tec);
+        if (!tec && now - t >= std::chrono::seconds(minAgeSeconds)) {
+            fs::remove(it->path(), tec);
+        }
+    }
+}
+
+void FaultPoint() {
+#if defined(SORVANE_FAULT_INJECTION)
+    static const long limit = [] {
+        const char* v = std::getenv("SORVANE_FAULT_KILL_AFTER");
+        return v != nullptr ? std::strtol(v, nullptr, 10) : 0L;
+    }();
+    static std::atomic<long> count{0};
+    if (limit > 0 && ++count >= limit) {
+        std::_Exit(137);
+    }
+#endif
+}
+
+namespace {
+
+std::string TemporaryNameFor(const fs::path& target) {
+    static std::atomic<unsigned> serial{0};
+    std::random_device rd;
+    const unsigned n = (rd() % 900000u) + 100000u + (serial++ % 1000u) * 1000000u;
+    return FromFsPath(target.filename()) + ".~sv" + std::to_string(n) + ".tmp";
+}
+
+// Write in slices so that the fault-injection hook can interrupt mid-file.
+constexpr std::size_t kWriteSlice = 4096;
+
+} // namespace
+
+void ReplaceFile(const fs::path& from, const fs::path& to); // per-system (platform/*/)
+void FlushFile(std::FILE* f);                                // per-system
+
+void WriteFileAtomically(std::string_view path, std::string_view bytes) {
+    const fs::path target = ToFsPath(path);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const fs::path tmp = folder / ToFsPath(TemporaryNameFor(target));
+    std::FILE* f = nullptr;
+#if defined(_WIN32)
+    f = _wfopen(tmp.c_str(), L"wb");
+#else
+    f = std::fopen(tmp.c_str(), "wb");
+#endif
+    if (f == nullptr) {
+        throw FileError(std::string(path), std::string(path) + ": cannot create the file (" +
+                                               LastSystemErrorText() + ")");
+    }
+    bool ok = true;
+    for (std::size_t off = 0; ok && off < bytes.size(); off += kWriteSlice) {
+        FaultPoint();
+        const std::size_t n = std::min(kWriteSlice, bytes.size() - off);
+        ok = std::fwrite(bytes.data() + off, 1, n, f) == n;
+    }
+    FaultPoint();
+    if (ok) {
+        FlushFile(f);
+    }
+    ok = (std::fclose(f) == 0) && ok;
+    std::error_code ec;
+    if (!ok) {
+        const std::string why = LastSystemErrorText();
+        fs::remove(tmp, ec);
+        throw FileError(std::string(path), std::string(path) + ": cannot write the file (" + why + ")");
+    }
+    FaultPoint();
+    try {
+        ReplaceFile(tmp, target);
+    } catch (...) {
+        fs::remove(tmp, ec);
+        throw;
+    }
+}
+
+void WriteFileAtomically(std::string_view path, const std::vector<std::uint8_t>& bytes) {
+    WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                               bytes.size()));
+}
+
+} // namespace sorvane::platform

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// File access for the core.  Paths are UTF-8 strings.  Every file Sorvane writes goes through
+// WriteFileAtomically: the bytes go to a temporary file beside the target, which then replaces
+// the target in one step, so a reader (or a power cut) sees the old file or the new one, never
+// half a file.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvane::platform {
+
+// A file could not be opened, read or written.  what() names the file and the system's reason.
+class FileError : public std::runtime_error {
+  public:
+    FileError(std::string path, const std::string& message)
+        : std::runtime_error(message), path_(std::move(path)) {}
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+std::filesystem::path ToFsPath(std::string_view utf8Path);
+std::string FromFsPath(const std::filesystem::path& p);
+
+// Last-write time as an opaque tick count (exact comparison only); nullopt when the file is
+// missing or inaccessible, with the system's reason in *error when given.
+using FileTime = std::int64_t;
+std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error = nullptr);
+// The same instant as a local date-time (0 when the file is missing).
+double LastWriteTimeLocal(std::string_view path);
+bool FileExists(std::string_view path);
+bool DirectoryExists(std::string_view path);
+
+// Reads a whole file; throws FileError.  maxBytes guards against files too large to hold.
+std::vector<std::uint8_t> ReadWholeFile(std::string_view path,
+                                        std::uint64_t maxBytes = 4ull << 30);
+std::string ReadWholeFileAsString(std::string_view path, std::uint64_t maxBytes = 1ull << 30);
+
+// Writes `bytes` to a temporary file in the target's folder, flushes it and renames it over the
+// target (on Windows: MoveFileEx with MOVEFILE_REPLACE_EXISTING).  Throws FileError; on failure
+// the target is untouched and the temporary file removed.
+void WriteFileAtomically(std::string_view path, std::string_view bytes);
+void WriteFileAtomically(std::string_view path, const std::vector<std::uint8_t>& bytes);
+
+// Temporary files left by an interrupted write are named "<target>.~sv<digits>.tmp".  Directory
+// scans skip them; RemoveStaleTemporaryFiles deletes those in a folder that are older than
+// `minAgeSeconds` (a writer still at work is younger).
+bool IsTemporaryWriteFile(std::string_view fileName);
+void RemoveStaleTemporaryFiles(std::string_view folder, int minAgeSeconds = 3600);
+
+// The system's text for the last operating-system error (errno / GetLastError()).
+std::string LastSystemErrorText();
+
+// Test hook for crash-consistency tests: when the environment variable
+// SORVANE_FAULT_KILL_AFTER=N is set in a build with fault injection, the process kills itself
+// at its N-th write operation inside WriteFileAtomically (a write, a flush or the rename).
+void FaultPoint();
+
+} // namespace sorvane::platform

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+// Windows implementations of the platform interface.
+#include "platform/DateTime.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Regional.h"
+#include "platform/Text.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <io.h>
+#include <shlobj.h>
+#include <windows.h>
+
+namespace sorvane::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::wstring Wide(std::string_view utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                      nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+    return w;
+}
+std::string Narrow(std::wstring_view w, UINT cp) {
+    if (w.empty()) {
+        return {};
+    }
+    const int n = WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string s(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                        nullptr);
+    return s;
+}
+} // namespace
+
+std::string AnsiToUtf8(std::string_view ansi) {
+    if (ansi.empty()) {
+        return {};
+    }
+    const int n =
+        MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), w.data(), n);
+    return Narrow(w, CP_UTF8);
+}
+
+std::string Utf8ToAnsi(std::string_view utf8) { return Narrow(Wide(utf8), CP_ACP); }
+
+void FlushFile(std::FILE* f) {
+    std::fflush(f);
+    _commit(_fileno(f));
+}
+
+void ReplaceFile(const fs::path& from, const fs::path& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        throw FileError(FromFsPath(to), FromFsPath(to) + ": cannot replace the file (" +
+                                            LastSystemErrorText() + ")");
+    }
+}
+
+std::string LastSystemErrorText() {
+    const DWORD code = GetLastError();
+    wchar_t* buf = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+    std::string text = buf != nullptr ? Narrow(buf, CP_UTF8) : std::string("error ") + std::to_string(code);
+    if (buf != nullptr) {
+        LocalFree(buf);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
+        if (error != nullptr) {
+            *error = LastSystemErrorText();
+        }
+        return std::nullopt;
+    }
+    return (static_cast<FileTime>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+           data.ftLastWriteTime.dwLowDateTime;
+}
+
+double LastWriteTimeLocal(std::string_view path) {
+    const auto t = LastWriteTime(path);
+    if (!t) {
+        return 0;
+    }
+    // FILETIME counts 100 ns from 1601-01-01 UTC.
+    constexpr std::int64_t k1601To1970 = 116444736000000000LL;
+    return UnixNanosToLocal((*t - k1601To1970) * 100);
+}
+
+std::string TempFolder() {
+    wchar_t buf[MAX_PATH + 1];
+    const DWORD n = GetEnvironmentVariableW(L"TMP", buf, MAX_PATH);
+    std::string s = (n > 0 && n < MAX_PATH) ? Narrow(std::wstring_view(buf, n), CP_UTF8) : std::string();
+    if (s.empty()) {
+        const DWORD m = GetTempPathW(MAX_PATH, buf);
+        s = Narrow(std::wstring_view(buf, m), CP_UTF8);
+    }
+    while (s.size() > 3 && (s.back() == '\\' || s.back() == '/')) {
+        s.pop_back();
+    }
+    return s;
+}
+
+std::string SettingsFolder() {
+    if (const char* v = std::getenv("SORVANE_SETTINGS_DIR"); v != nullptr && *v != '\0') {
+        std::string s(v);
+        if (s.back() != '\\' && s.back() != '/') {
+            s += '\\';
+        }
+        return s;
+    }
+    wchar_t buf[MAX_PATH + 1] = {};
+    if (SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, 0, buf) != S_OK) {
+        return TempFolder() + "\\Sorvane\\";
+    }
+    return Narrow(buf, CP_UTF8) + "\\Sorvane\\";
+}
+
+char PathSeparator() { return '\\'; }
+
+RegionalSettings SystemRegionalSettings() {
+    RegionalSettings r;
+    wchar_t buf[8] = {};
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, buf, 8) > 0 && buf[0] < 128) {
+        r.decimalSeparator = static_cast<char>(buf[0]);
+    }
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIME, buf, 8) > 0 && buf[0] < 128) {
+        r.timeSeparator = static_cast<char>(buf[0]);
+    }
+    return r;
+}
+
+} // namespace sorvane::platform
