@@ -11,5 +11,15 @@ inline constexpr int kExitUsage = 1;
 inline constexpr int kExitLoadFailed = 2;
 
 void AddInspectCommand(CLI::App& app);
+void AddEicCommand(CLI::App& app);
+void AddDatasetCommand(CLI::App& app);
+void AddTableCommand(CLI::App& app);
+void AddExportCommand(CLI::App& app);
+void AddDemoCommand(CLI::App& app);
+void AddChemstationCommand(CLI::App& app);
+
+// MS data files are recognised by content; `inspect` hands them to this (CmdInspectMs.cpp).
+bool LooksLikeDataMs(const std::string& path);
+int InspectDataMs(const std::string& path, bool json);
 
 } // namespace sorvane::cli

@@ -11,6 +11,12 @@ int main(int argc, char** argv) {
     CLI::App app{"Sorvane command-line workbench: reads ChemStation data folders and methods"};
     app.require_subcommand(1);
     sorvane::cli::AddInspectCommand(app);
+    sorvane::cli::AddEicCommand(app);
+    sorvane::cli::AddDatasetCommand(app);
+    sorvane::cli::AddTableCommand(app);
+    sorvane::cli::AddExportCommand(app);
+    sorvane::cli::AddDemoCommand(app);
+    sorvane::cli::AddChemstationCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
