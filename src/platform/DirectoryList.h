@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// Listing the entries of one folder, as the navigator, the data set and the batch files see it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvane::platform {
+
+struct DirectoryEntry {
+    std::string name; // the entry's name (UTF-8), no folder part
+    bool isDirectory = false;
+    // Windows: the hidden or system attribute is set; Linux: the name starts with a dot.
+    bool isHidden = false;
+};
+
+// The entries of `folder` in the order the system reports them, without "." and "..", and
+// without the temporary files of interrupted writes (IsTemporaryWriteFile).  A missing or
+// unreadable folder gives an empty list; this never throws for a file-system reason.
+std::vector<DirectoryEntry> ListDirectory(std::string_view folder);
+
+// Deletes one file.  Throws FileError naming the file and the system's reason.
+void DeleteFileOrThrow(std::string_view path);
+
+} // namespace sorvane::platform
