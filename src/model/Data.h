@@ -30,9 +30,6 @@ struct TColumnModelLink {
 
 class TData : public TDataFileList {
   public:
-    // Name of the all-data entry of a folder: "<folder><separator> all data ".
-    static constexpr const char* kAllDataName = " all data ";
-
     // Stores the paths: DataPath is the folder of `batchPath` (without a trailing separator),
     // Batch its last component, MethodBaseName the method folder's name without extension.
     // Creates the watched database "<methodFile>/qdb.mth".  Reads nothing; the list is empty.
@@ -65,7 +62,7 @@ class TData : public TDataFileList {
     // The data files whose last refresh failed (references; a file may appear more than once).
     TDataFileList LoadFailures;
 
-    // Whether Batch is the all-data entry (ignoring case).
+    // Whether Batch is the all-data entry kAllDataName (PathRules.h), ignoring case.
     bool IsAllData() const;
 
     // Brings the set up to date: reloads the database when it changed (compounds, levels, the

@@ -10,9 +10,13 @@
 
 namespace sorvane {
 
-void TDataFileList::Exchange(std::size_t i, std::size_t j) { std::swap(items_[i], items_[j]); }
+void TDataFileList::Exchange(std::size_t i, std::size_t j) {
+    std::swap(items_[i], items_[j]);
+}
 
-void TDataFileList::Reverse() { std::reverse(items_.begin(), items_.end()); }
+void TDataFileList::Reverse() {
+    std::reverse(items_.begin(), items_.end());
+}
 
 int TDataFileList::IndexOf(const TDataFile* dataFile) const {
     const auto it = std::find(items_.begin(), items_.end(), dataFile);
