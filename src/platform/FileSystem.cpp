@@ -33,11 +33,30 @@ bool DirectoryExists(std::string_view path) {
     return fs::is_directory(ToFsPath(path), ec);
 }
 
+namespace {
+std::atomic<std::uint64_t> g_reads{0};
+std::atomic<std::uint64_t> g_timeQueries{0};
+} // namespace
+
+FileAccessCounts GetFileAccessCounts() {
+    return {g_reads.load(std::memory_order_relaxed), g_timeQueries.load(std::memory_order_relaxed)};
+}
+
+void ResetFileAccessCounts() {
+    g_reads.store(0, std::memory_order_relaxed);
+    g_timeQueries.store(0, std::memory_order_relaxed);
+}
+
+void CountTimeQuery() {
+    g_timeQueries.fetch_add(1, std::memory_order_relaxed);
+}
+
 std::vector<std::uint8_t> ReadWholeFile(std::string_view path, std::uint64_t maxBytes) {
+    g_reads.fetch_add(1, std::memory_order_relaxed);
     std::ifstream in(ToFsPath(path), std::ios::binary);
     if (!in) {
-        throw FileError(std::string(path),
-                        std::string(path) + ": cannot open the file (" + LastSystemErrorText() + ")");
+        throw FileError(std::string(path), std::string(path) + ": cannot open the file (" +
+                                               LastSystemErrorText() + ")");
     }
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
@@ -81,8 +100,7 @@ bool IsTemporaryWriteFile(std::string_view fileName) {
 void RemoveStaleTemporaryFiles(std::string_view folder, int minAgeSeconds) {
     std::error_code ec;
     const auto now = fs::file_time_type::clock::now();
-    for (fs::directory_iterator it(ToFsPath(folder), ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (fs::directory_iterator it(ToFsPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = FromFsPath(it->path().filename());
         if (!IsTemporaryWriteFile(name)) {
             continue;
@@ -123,7 +141,7 @@ constexpr std::size_t kWriteSlice = 4096;
 } // namespace
 
 void ReplaceFile(const fs::path& from, const fs::path& to); // per-system (platform/*/)
-void FlushFile(std::FILE* f);                                // per-system
+void FlushFile(std::FILE* f);                               // per-system
 
 void WriteFileAtomically(std::string_view path, std::string_view bytes) {
     const fs::path target = ToFsPath(path);
@@ -154,7 +172,8 @@ void WriteFileAtomically(std::string_view path, std::string_view bytes) {
     if (!ok) {
         const std::string why = LastSystemErrorText();
         fs::remove(tmp, ec);
-        throw FileError(std::string(path), std::string(path) + ": cannot write the file (" + why + ")");
+        throw FileError(std::string(path),
+                        std::string(path) + ": cannot write the file (" + why + ")");
     }
     FaultPoint();
     try {
@@ -166,8 +185,8 @@ void WriteFileAtomically(std::string_view path, std::string_view bytes) {
 }
 
 void WriteFileAtomically(std::string_view path, const std::vector<std::uint8_t>& bytes) {
-    WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                               bytes.size()));
+    WriteFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace sorvane::platform

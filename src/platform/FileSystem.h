@@ -38,8 +38,7 @@ bool FileExists(std::string_view path);
 bool DirectoryExists(std::string_view path);
 
 // Reads a whole file; throws FileError.  maxBytes guards against files too large to hold.
-std::vector<std::uint8_t> ReadWholeFile(std::string_view path,
-                                        std::uint64_t maxBytes = 4ull << 30);
+std::vector<std::uint8_t> ReadWholeFile(std::string_view path, std::uint64_t maxBytes = 4ull << 30);
 std::string ReadWholeFileAsString(std::string_view path, std::uint64_t maxBytes = 1ull << 30);
 
 // Writes `bytes` to a temporary file in the target's folder, flushes it and renames it over the
@@ -53,6 +52,18 @@ void WriteFileAtomically(std::string_view path, const std::vector<std::uint8_t>&
 // `minAgeSeconds` (a writer still at work is younger).
 bool IsTemporaryWriteFile(std::string_view fileName);
 void RemoveStaleTemporaryFiles(std::string_view folder, int minAgeSeconds = 3600);
+
+// How often the file operations were used since the start or the last reset: `reads` counts
+// ReadWholeFile calls, `timeQueries` LastWriteTime calls.  A probe for tests that check what a
+// refresh touches (an unchanged data set is refreshed by time queries alone).  Thread-safe.
+struct FileAccessCounts {
+    std::uint64_t reads = 0;
+    std::uint64_t timeQueries = 0;
+};
+FileAccessCounts GetFileAccessCounts();
+void ResetFileAccessCounts();
+// Called by the per-system LastWriteTime.
+void CountTimeQuery();
 
 // The system's text for the last operating-system error (errno / GetLastError()).
 std::string LastSystemErrorText();

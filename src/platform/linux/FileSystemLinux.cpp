@@ -27,6 +27,7 @@ void ReplaceFile(const fs::path& from, const fs::path& to) {
 std::string LastSystemErrorText() { return std::strerror(errno); }
 
 std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error) {
+    CountTimeQuery();
     struct stat st {};
     if (::stat(std::string(path).c_str(), &st) != 0) {
         if (error != nullptr) {

@@ -82,6 +82,7 @@ std::string LastSystemErrorText() {
 }
 
 std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error) {
+    CountTimeQuery();
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
         if (error != nullptr) {
