@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// An in-memory little-endian byte stream over a whole file.  Every read advances the position by
+// the bytes it consumes; a read that would run past the end throws ReadError naming the file, the
+// byte offset and how far the data reaches, and leaves the position where it was.
+//
+// Strings are returned as UTF-8: 8-bit text is converted from the ANSI code page
+// (platform::AnsiToUtf8), UTF-16 text losslessly (platform::Utf16ToUtf8).
+#include "formats/ReadError.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvane {
+
+class BinaryReader {
+  public:
+    // `fileName` is only used to name the file in errors.
+    BinaryReader(std::vector<std::uint8_t> bytes, std::string fileName);
+    // Reads the whole file into memory; throws ReadError (offset 0) when it cannot be read.
+    static BinaryReader FromFile(const std::string& path);
+
+    std::int16_t ReadInt16();
+    std::uint16_t ReadUInt16();
+    std::int32_t ReadInt32();
+    std::uint32_t ReadUInt32();
+    double ReadDouble();
+    std::uint8_t ReadByte();
+    char ReadAnsiChar();
+    char16_t ReadChar();
+
+    // Fixed ANSI field of `len` bytes: the text up to the first zero byte (all bytes when none).
+    std::string ReadAnsiString(int len);
+    // Fixed wide field of `len` UTF-16 code units (2 x len bytes): up to the first zero unit.
+    std::string ReadString(int len);
+    // Counted ANSI string: UInt16 length n, then n bytes.
+    std::string ReadAnsiString();
+    // Archive string: FF FE marker, FF, then a one-byte length (< 255) or FF and a UInt16
+    // length, then that many UTF-16 code units.  Marker bytes are not checked.
+    std::string ReadString();
+    // Raw bytes, unconverted.
+    std::string ReadBytes(std::size_t n);
+    // Looks at bytes without moving; throws ReadError when they lie past the end.
+    std::string PeekBytesAt(std::uint64_t offset, std::size_t n) const;
+
+    // Throws ReadError when fewer than `count` x `minElementSize` bytes remain, so that a list
+    // is never allocated for a count the data cannot hold.  `what` names the list in the error.
+    void RequireElements(std::int64_t count, std::size_t minElementSize, std::uint64_t countOffset,
+                         const std::string& what) const;
+
+    // Total size in bytes (as a signed 32-bit value, saturated); the position is unchanged.
+    std::int32_t GetSize() const;
+    std::uint64_t Size() const { return bytes_.size(); }
+    std::uint64_t Position() const { return pos_; }
+    std::uint64_t Remaining() const { return bytes_.size() - pos_; }
+    // Moves to an absolute offset; throws ReadError when it lies past the end.
+    void Seek(std::uint64_t offset);
+    void Skip(std::uint64_t n) { Seek(pos_ + n); }
+    void Reset() { pos_ = 0; }
+    const std::string& FileName() const { return fileName_; }
+
+    // Throws ReadError at the current position.
+    [[noreturn]] void Fail(const std::string& message) const;
+
+  private:
+    const std::uint8_t* Take(std::uint64_t n);
+
+    std::vector<std::uint8_t> bytes_;
+    std::string fileName_;
+    std::uint64_t pos_ = 0;
+};
+
+} // namespace sorvane
