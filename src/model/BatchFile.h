@@ -68,14 +68,15 @@ struct TAddToBatchNames {
 // ordinary-selection rows; only when all three are empty every data folder of the batch file's
 // folder.  A name the file already lists (case ignored) is never appended again.  Writes the
 // file (the lines as read, then the appended ones) in the encoding it was read in and returns
-// its path.  Throws platform::FileError (nothing written) when the file cannot be read or
-// written.
+// its path.  Throws std::invalid_argument for a blank name and platform::FileError (nothing
+// written) when the file cannot be read or written.
 std::string AddToBatch(std::string_view dataSetFolder, std::string_view batchName,
                        const TAddToBatchNames& names);
 
 // "Remove from batch": the names to remove are the `marked` names the file lists; when `marked`
 // is empty, the `selection` names it lists.  Every line equal to such a name (case ignored) is
-// removed and the file written when something changed.  Returns the number of lines removed.
+// removed, so the data folder leaves the batch even when a hand-edited file lists it twice; the
+// file is written when something changed.  Returns the number of lines removed.
 // Throws platform::FileError when the batch file does not exist or cannot be read or written.
 int RemoveFromBatch(std::string_view batchPath, const std::vector<std::string>& marked,
                     const std::vector<std::string>& selection);
