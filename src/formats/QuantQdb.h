@@ -61,6 +61,9 @@ class TQuant_QDB_MemMap {
     void SerializeClass(BinaryWriter& ar) const;
     void SerializeVersion(BinaryReader& ar);
     void SerializeVersion(BinaryWriter& ar) const;
+
+  private:
+    void LoadFrom(BinaryReader& br);
 };
 
 } // namespace sorvane

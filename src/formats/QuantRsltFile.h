@@ -176,9 +176,9 @@ class TQuant_RsltFile_MemMap {
 
   private:
     void Clear();
+    void LoadFrom(BinaryReader& br);
     void ReadFixed(BinaryReader& br, QuantLayout layout);
     void LinkIstds(const std::vector<std::uint64_t>& locationOffsets);
-    void AfterLoad(const std::vector<std::uint64_t>& locationOffsets);
     // File offset of each record's `istdCpndLocation` as last loaded, for error messages.
     std::vector<std::uint64_t> locationOffsets_;
 };
