@@ -17,9 +17,10 @@
 //
 // Date-time patterns use the tokens yyyy, yy, mm, m, dd, d, hh, h, nn, n, ss, s, zzz, z (case
 // ignored), ':' for the regional time separator, '/' for the regional date separator, text in
-// '...' or "..." copied as it stands, and any other non-letter copied as it stands.  An m or mm
-// that follows an hour token (with only non-letters between) shows minutes.  Any other letter,
-// or a date-time outside 0001-01-01 .. 9999-12-31, gives kFormatError.
+// '...' or "..." copied as it stands, and any other non-letter but '%' copied as it stands.  An m
+// or mm that follows an hour token (with only non-letters between) shows minutes.  Any other
+// letter, a '%' outside quotes (a printf pattern such as "%s" does not fit a date-time), or a
+// date-time outside 0001-01-01 .. 9999-12-31, gives kFormatError.
 #include "platform/DateTime.h"
 #include "platform/Regional.h"
 
