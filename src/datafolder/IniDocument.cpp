@@ -1,0 +1,454 @@
+// SPDX-License-Identifier: MIT
+#include "datafolder/IniDocument.h"
+
+#include "platform/Text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace sorvane {
+
+namespace {
+
+using platform::Trim;
+
+std::string Fold(std::string_view name) {
+    return platform::UpperForCompare(Trim(name));
+}
+
+std::string_view Unquote(std::string_view v) {
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
+        return v.substr(1, v.size() - 2);
+    }
+    return v;
+}
+
+bool HasLineBreakOrNul(std::string_view s) {
+    return s.find_first_of("\r\n", 0, 3) != s.npos;
+}
+
+void CheckWrite(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string where = "[" + std::string(section) + "] " + std::string(key);
+    if (HasLineBreakOrNul(section) || section.find(']') != section.npos) {
+        throw IniError("the section name " + where +
+                       " holds a line break, NUL or ']', which an INI file cannot hold");
+    }
+    const std::string_view k = Trim(key);
+    if (k.empty() || HasLineBreakOrNul(k) || k.find('=') != k.npos || k.front() == '[' ||
+        k.front() == ';') {
+        throw IniError("the key name " + where +
+                       " is empty, holds a line break, NUL or '=', or starts with '[' or ';'");
+    }
+    if (HasLineBreakOrNul(value)) {
+        throw IniError("the value for " + where +
+                       " holds a line break or NUL; an INI value is a single line");
+    }
+}
+
+} // namespace
+
+std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
+    std::string_view t = Trim(text);
+    if (!t.empty() && t.front() == '+') {
+        t.remove_prefix(1);
+    }
+    std::int32_t v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+std::optional<double> ParseIniFloat(std::string_view text, char decimalSeparator) {
+    const std::string_view t = Trim(text);
+    std::string s;
+    s.reserve(t.size());
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        s += t[i++] == '-' ? "-" : "";
+    }
+    std::size_t digits = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++digits) {
+        s += t[i];
+    }
+    if (i < t.size() && (t[i] == '.' || t[i] == decimalSeparator)) {
+        s += '.';
+        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++digits) {
+            s += t[i];
+        }
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        s += 'e';
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+            s += t[i++];
+        }
+        const std::size_t expStart = i;
+        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
+            s += t[i];
+        }
+        if (i == expStart) {
+            return std::nullopt;
+        }
+    }
+    if (i != t.size()) {
+        return std::nullopt;
+    }
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) {
+        return std::nullopt;
+    }
+    return v;
+}
+
+// ---- text and encoding ------------------------------------------------------------------
+
+std::string IniDocument::Decode(std::string_view raw) const {
+    switch (encoding_) {
+    case Encoding::Ansi:
+        return platform::AnsiToUtf8(raw);
+    case Encoding::Utf8:
+        return std::string(raw);
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        const bool le = encoding_ == Encoding::Utf16LE;
+        std::u16string units(raw.size() / 2, u'\0');
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            const auto a = static_cast<unsigned char>(raw[2 * i]);
+            const auto b = static_cast<unsigned char>(raw[2 * i + 1]);
+            units[i] = static_cast<char16_t>(le ? (a | (b << 8)) : ((a << 8) | b));
+        }
+        return platform::Utf16ToUtf8(units);
+    }
+    }
+    return {};
+}
+
+std::string IniDocument::Encode(std::string_view utf8) const {
+    switch (encoding_) {
+    case Encoding::Ansi:
+        return platform::Utf8ToAnsi(utf8);
+    case Encoding::Utf8:
+        return std::string(utf8);
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        const bool le = encoding_ == Encoding::Utf16LE;
+        std::string out;
+        for (const char16_t u : platform::Utf8ToUtf16(utf8)) {
+            const char lo = static_cast<char>(u & 0xFF);
+            const char hi = static_cast<char>(u >> 8);
+            out += le ? lo : hi;
+            out += le ? hi : lo;
+        }
+        return out;
+    }
+    }
+    return {};
+}
+
+std::string IniDocument::NewLineEnd() const {
+    for (const Section& s : sections_) {
+        for (const Line& l : s.lines) {
+            if (!l.eol.empty()) {
+                return l.eol;
+            }
+        }
+    }
+    return Encode("\r\n");
+}
+
+// ---- parsing ----------------------------------------------------------------------------
+
+IniDocument IniDocument::FromBytes(std::string_view bytes) {
+    IniDocument doc;
+    std::size_t unit = 1;
+    if (bytes.starts_with("\xFF\xFE")) {
+        doc.encoding_ = Encoding::Utf16LE;
+        doc.bom_ = bytes.substr(0, 2);
+        unit = 2;
+    } else if (bytes.starts_with("\xFE\xFF")) {
+        doc.encoding_ = Encoding::Utf16BE;
+        doc.bom_ = bytes.substr(0, 2);
+        unit = 2;
+    } else if (bytes.starts_with("\xEF\xBB\xBF")) {
+        doc.encoding_ = Encoding::Utf8;
+        doc.bom_ = bytes.substr(0, 3);
+    }
+    const std::string_view body = bytes.substr(doc.bom_.size());
+    const bool be = doc.encoding_ == Encoding::Utf16BE;
+    // The code unit at byte offset i, or a value that is neither CR nor LF past the end.
+    auto unitAt = [&](std::size_t i) -> unsigned {
+        if (i + unit > body.size()) {
+            return 0xFFFF;
+        }
+        if (unit == 1) {
+            return static_cast<unsigned char>(body[i]);
+        }
+        const auto a = static_cast<unsigned char>(body[i]);
+        const auto b = static_cast<unsigned char>(body[i + 1]);
+        return be ? ((a << 8) | b) : (a | (b << 8));
+    };
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i + unit <= body.size()) {
+        const unsigned u = unitAt(i);
+        if (u != '\r' && u != '\n') {
+            i += unit;
+            continue;
+        }
+        std::size_t end = i + unit;
+        if (u == '\r' && unitAt(end) == '\n') {
+            end += unit;
+        }
+        doc.AddLine(std::string(body.substr(start, i - start)),
+                    std::string(body.substr(i, end - i)));
+        start = i = end;
+    }
+    if (start < body.size()) {
+        // The last line without an end (in UTF-16 possibly with an odd byte, kept as it is).
+        doc.AddLine(std::string(body.substr(start)), std::string());
+    }
+    doc.IndexSections();
+    return doc;
+}
+
+void IniDocument::ParseLine(Line& line) const {
+    const std::string text = Decode(line.raw);
+    const std::string_view t = Trim(text);
+    line.key.clear();
+    line.value.clear();
+    if (t.empty()) {
+        line.kind = Kind::Blank;
+    } else if (t.front() == '[') {
+        line.kind = Kind::Header;
+        const std::size_t close = t.find(']');
+        line.key = Trim(t.substr(1, close == t.npos ? t.npos : close - 1));
+    } else if (t.front() == ';') {
+        line.kind = Kind::Comment;
+    } else if (const std::size_t eq = t.find('='); eq != t.npos) {
+        line.kind = Kind::Key;
+        line.key = Trim(t.substr(0, eq));
+        line.value = Unquote(Trim(t.substr(eq + 1)));
+    } else {
+        line.kind = Kind::Other;
+    }
+}
+
+void IniDocument::AddLine(std::string raw, std::string eol) {
+    Line line{std::move(raw), std::move(eol), Kind::Blank, {}, {}};
+    ParseLine(line);
+    if (line.kind == Kind::Header) {
+        Section s;
+        s.hasHeader = true;
+        s.name = line.key;
+        s.lines.push_back(std::move(line));
+        sections_.push_back(std::move(s));
+    } else {
+        sections_.back().lines.push_back(std::move(line));
+    }
+}
+
+void IniDocument::IndexKeys(Section& s) const {
+    s.keys.clear();
+    for (std::size_t i = 0; i < s.lines.size(); ++i) {
+        if (s.lines[i].kind == Kind::Key) {
+            s.keys.try_emplace(Fold(s.lines[i].key), i);
+        }
+    }
+}
+
+void IniDocument::IndexSections() {
+    sectionIndex_.clear();
+    for (std::size_t i = 1; i < sections_.size(); ++i) {
+        sectionIndex_.try_emplace(Fold(sections_[i].name), i);
+        IndexKeys(sections_[i]);
+    }
+}
+
+// ---- reading ----------------------------------------------------------------------------
+
+const IniDocument::Section* IniDocument::FindSection(std::string_view section) const {
+    const auto it = sectionIndex_.find(Fold(section));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+IniDocument::Section* IniDocument::FindSection(std::string_view section) {
+    const auto it = sectionIndex_.find(Fold(section));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+}
+
+const IniDocument::Line* IniDocument::FindKey(std::string_view section,
+                                              std::string_view key) const {
+    const Section* s = FindSection(section);
+    if (s == nullptr) {
+        return nullptr;
+    }
+    const auto it = s->keys.find(Fold(key));
+    return it == s->keys.end() ? nullptr : &s->lines[it->second];
+}
+
+std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
+    const Line* l = FindKey(section, key);
+    return l != nullptr ? std::optional<std::string>(l->value) : std::nullopt;
+}
+
+std::string IniDocument::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view def) const {
+    const Line* l = FindKey(section, key);
+    return l != nullptr ? l->value : std::string(def);
+}
+
+std::int32_t IniDocument::ReadInteger(std::string_view section, std::string_view key,
+                                      std::int32_t def) const {
+    const Line* l = FindKey(section, key);
+    return l != nullptr ? ParseIniInteger(l->value).value_or(def) : def;
+}
+
+double IniDocument::ReadFloat(std::string_view section, std::string_view key, double def,
+                              const platform::RegionalSettings& regional) const {
+    const Line* l = FindKey(section, key);
+    return l != nullptr ? ParseIniFloat(l->value, regional.decimalSeparator).value_or(def) : def;
+}
+
+bool IniDocument::ReadBool(std::string_view section, std::string_view key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniDocument::SectionExists(std::string_view section) const {
+    return FindSection(section) != nullptr;
+}
+
+bool IniDocument::ValueExists(std::string_view section, std::string_view key) const {
+    return FindKey(section, key) != nullptr;
+}
+
+std::vector<std::string> IniDocument::ReadSections() const {
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i < sections_.size(); ++i) {
+        if (sectionIndex_.at(Fold(sections_[i].name)) == i) {
+            names.push_back(sections_[i].name);
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> IniDocument::ReadSection(std::string_view section) const {
+    std::vector<std::string> names;
+    if (const Section* s = FindSection(section)) {
+        for (std::size_t i = 0; i < s->lines.size(); ++i) {
+            if (s->lines[i].kind == Kind::Key && s->keys.at(Fold(s->lines[i].key)) == i) {
+                names.push_back(s->lines[i].key);
+            }
+        }
+    }
+    return names;
+}
+
+// ---- writing ----------------------------------------------------------------------------
+
+IniDocument::Line* IniDocument::LastLine() {
+    for (auto s = sections_.rbegin(); s != sections_.rend(); ++s) {
+        if (!s->lines.empty()) {
+            return &s->lines.back();
+        }
+    }
+    return nullptr;
+}
+
+void IniDocument::WriteString(std::string_view section, std::string_view key,
+                              std::string_view value) {
+    CheckWrite(section, key, value);
+    Section* s = FindSection(section);
+    if (s != nullptr) {
+        if (const auto it = s->keys.find(Fold(key)); it != s->keys.end()) {
+            // Keep the line's own bytes up to its '=' and replace only what follows.
+            Line& line = s->lines[it->second];
+            const std::string eq = Encode("=");
+            std::size_t pos = line.raw.find(eq);
+            while (pos != line.raw.npos && pos % eq.size() != 0) {
+                pos = line.raw.find(eq, pos + 1);
+            }
+            line.raw = line.raw.substr(0, pos + eq.size()) + Encode(value);
+            ParseLine(line);
+            return;
+        }
+    }
+    const std::string eol = NewLineEnd();
+    Line added{Encode(std::string(Trim(key)) + "=" + std::string(value)), eol, Kind::Blank, {}, {}};
+    ParseLine(added);
+    if (s == nullptr) {
+        if (Line* last = LastLine(); last != nullptr && last->eol.empty()) {
+            last->eol = eol;
+        }
+        Line header{Encode("[" + std::string(Trim(section)) + "]"), eol, Kind::Blank, {}, {}};
+        ParseLine(header);
+        Section fresh;
+        fresh.hasHeader = true;
+        fresh.name = header.key;
+        fresh.lines.push_back(std::move(header));
+        fresh.lines.push_back(std::move(added));
+        sections_.push_back(std::move(fresh));
+        sectionIndex_.try_emplace(Fold(section), sections_.size() - 1);
+        IndexKeys(sections_.back());
+        return;
+    }
+    std::size_t at = s->lines.size();
+    while (at > 1 && s->lines[at - 1].kind == Kind::Blank) {
+        --at;
+    }
+    if (s->lines[at - 1].eol.empty()) {
+        s->lines[at - 1].eol = eol;
+    }
+    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
+    IndexKeys(*s);
+}
+
+void IniDocument::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void IniDocument::WriteBool(std::string_view section, std::string_view key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
+    Section* s = FindSection(section);
+    if (s == nullptr) {
+        return false;
+    }
+    const auto it = s->keys.find(Fold(key));
+    if (it == s->keys.end()) {
+        return false;
+    }
+    s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(it->second));
+    IndexKeys(*s);
+    return true;
+}
+
+bool IniDocument::EraseSection(std::string_view section) {
+    const auto it = sectionIndex_.find(Fold(section));
+    if (it == sectionIndex_.end()) {
+        return false;
+    }
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    IndexSections();
+    return true;
+}
+
+std::string IniDocument::ToBytes() const {
+    std::string out = bom_;
+    for (const Section& s : sections_) {
+        for (const Line& l : s.lines) {
+            out += l.raw;
+            out += l.eol;
+        }
+    }
+    return out;
+}
+
+} // namespace sorvane

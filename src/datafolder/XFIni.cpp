@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+#include "datafolder/XFIni.h"
+
+namespace sorvane {
+
+TXFIni::~TXFIni() = default;
+
+void TXFIni::LoadAction() {
+    // Both objects are built before either is replaced, so a failed load keeps the last content.
+    auto mem = std::make_unique<TMemIniFile>(FileName());
+    auto ini = std::make_unique<TIniFile>(FileName());
+    mem_ = std::move(mem);
+    ini_ = std::move(ini);
+}
+
+bool TXFIni::WriteValue(std::string_view section, std::string_view key, std::string_view value) {
+    bool written = ini_ != nullptr;
+    try {
+        if (ini_ != nullptr) {
+            ini_->WriteString(section, key, value);
+        }
+    } catch (const std::exception& e) {
+        Log().Write(e.what());
+        written = false;
+    }
+    const bool refreshed = Refresh(true);
+    return written && refreshed;
+}
+
+// ---- TXFPrepost -------------------------------------------------------------------------
+
+std::string TXFPrepost::Text(std::string_view section, std::string_view key) const {
+    return mem() != nullptr ? mem()->ReadString(section, key, "") : std::string();
+}
+
+std::string TXFPrepost::SeqFileName() const {
+    return Text("Sequence", "SeqFileName");
+}
+std::string TXFPrepost::MethFile() const {
+    return Text("Sequence", "_methfile$");
+}
+std::string TXFPrepost::MethPath() const {
+    return Text("Sequence", "_methpath$");
+}
+std::string TXFPrepost::RunType() const {
+    return Text("Sequence", "RunType");
+}
+std::string TXFPrepost::Miscinfo() const {
+    return Text("POSTRUN", "Miscinfo");
+}
+std::string TXFPrepost::Comment() const {
+    return Text("Review", "Comment");
+}
+
+std::int32_t TXFPrepost::AlsBottle() const {
+    return mem() != nullptr ? mem()->ReadInteger("Sequence", "ALS_Bottle", 0) : 0;
+}
+
+std::int32_t TXFPrepost::Reject() const {
+    return mem() != nullptr ? mem()->ReadInteger("Review", "Reject", 0) : 0;
+}
+
+std::string TXFPrepost::LevelId() const {
+    if (mem() == nullptr) {
+        return {};
+    }
+    return mem()->ReadString("Sequence", "LevelId", mem()->ReadString("Sequence", "Level_ID", ""));
+}
+
+double TXFPrepost::Multiplier(double def, const platform::RegionalSettings& regional) const {
+    return mem() != nullptr ? mem()->ReadFloat("POSTRUN", "Multiplier", def, regional) : def;
+}
+
+double TXFPrepost::SampleAmount(double def, const platform::RegionalSettings& regional) const {
+    return mem() != nullptr ? mem()->ReadFloat("POSTRUN", "SampleAmount", def, regional) : def;
+}
+
+// ---- TXFQuantInf ------------------------------------------------------------------------
+
+std::string TXFQuantInf::SectionName(std::int32_t sequentialRecordNumber,
+                                     std::string_view compoundName) {
+    std::string name(compoundName);
+    for (char& c : name) {
+        if (c == '[' || c == ']') {
+            c = '_';
+        }
+    }
+    return std::to_string(static_cast<std::int64_t>(sequentialRecordNumber) + 1) + ":" + name;
+}
+
+std::string TXFQuantInf::ReadComment(std::string_view section) const {
+    return IsLoaded() && mem() != nullptr ? mem()->ReadString(section, "Comment", "")
+                                          : std::string();
+}
+
+} // namespace sorvane

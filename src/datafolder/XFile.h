@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// A watched file: a file of a data folder or method folder together with the object parsed from
+// it.  It remembers the file's last-write time and reloads only when that time changes, and it
+// records why a check or a load failed.  Failures are not exceptions to the rest of the system:
+// every exception of a time read or a load is caught, logged and turned into a result.
+#include "datafolder/Log.h"
+#include "platform/FileSystem.h"
+
+#include <optional>
+#include <string>
+
+namespace sorvane {
+
+class TXFile {
+  public:
+    // Nothing is read yet: Exists and IsLoaded are false, no time is recorded.
+    explicit TXFile(std::string FileName, TLog& log = ProgramLog());
+    virtual ~TXFile();
+    TXFile(const TXFile&) = delete;
+    TXFile& operator=(const TXFile&) = delete;
+
+    const std::string& FileName() const { return fileName_; }
+    // The file existed at the last check.
+    bool Exists() const { return exists_; }
+    // The wrapped object holds the file's current content.
+    bool IsLoaded() const { return isLoaded_; }
+    // The system's text for the last failed check or load; empty otherwise.
+    const std::string& LastError() const { return lastError_; }
+    // Last-write time (platform ticks, exact comparison) recorded at the last load; 0 when none.
+    platform::FileTime ModifiedTime() const { return modifiedTime_.value_or(0); }
+    bool HasModifiedTime() const { return modifiedTime_.has_value(); }
+
+    // True when the file's last-write time differs from the recorded one, or cannot be read.
+    // A failure is logged (two lines: what failed, then LastError) only when MustExist.  A missing
+    // file clears the recorded time, so it is tried again on every refresh.
+    virtual bool IsModified(bool MustExist);
+    // Load when IsModified, else true without reading anything.
+    virtual bool Refresh(bool MustExist);
+    // Logs "Load <FileName>", reloads the wrapped object one log level deeper and records the
+    // file's time.  False when the load or the time read failed (logged when MustExist); a file
+    // that exists keeps the time of the failed attempt, so it is not retried until it changes.
+    // A missing file with MustExist false is no failure (an INI object then loads empty).
+    bool Load(bool MustExist);
+
+  protected:
+    // (Re)reads the wrapped object from FileName(); throws on failure.
+    virtual void LoadAction() = 0;
+    TLog& Log() const { return log_; }
+
+  private:
+    void LogFailure(const std::string& message);
+
+    std::string fileName_;
+    TLog& log_;
+    bool exists_ = false;
+    bool isLoaded_ = false;
+    std::string lastError_;
+    std::optional<platform::FileTime> modifiedTime_;
+};
+
+} // namespace sorvane
