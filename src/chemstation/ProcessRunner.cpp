@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+#include "chemstation/ProcessRunner.h"
+
+#include "chemstation/ProgressFile.h"
+#include "model/Data.h"
+#include "model/DataFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Text.h"
+#include "platform/WindowLookup.h"
+
+#include <cstdio>
+
+namespace sorvane {
+
+namespace {
+
+constexpr int kFirstTickMs = 200;
+constexpr int kProgressTickMs = 1000;
+constexpr const char* kDataAnalysisTitle = "Data Analysis";
+constexpr const char* kTopic = "CPWAIT";
+
+std::string InTempFolder(const char* name) {
+    std::string folder = platform::TempFolder();
+    if (folder.empty()) {
+        return name;
+    }
+    if (folder.back() != platform::PathSeparator() && folder.back() != '/') {
+        folder += platform::PathSeparator();
+    }
+    return folder + name;
+}
+
+bool BreaksQuotedString(std::string_view s) {
+    return s.find_first_of("\"\r\n") != std::string_view::npos;
+}
+
+} // namespace
+
+TProcessRunner::TProcessRunner(TDdeMgr& mgr, TProcessHost& host, const std::string& ddeApp)
+    : DdeApp(ddeApp.empty() ? std::string("MSDA") : ddeApp),
+      MacroFileName(InTempFolder(kMacroFileName)),
+      ProgressFileName(InTempFolder(kProgressFileName)),
+      QEditIniFileName(InTempFolder(kQEditIniFileName)), mgr_(mgr), host_(host) {}
+
+TProcessRunner::~TProcessRunner() {
+    try {
+        WriteUseQQE(QEditIniFileName, 1);
+    } catch (const std::exception&) {
+        // the program is ending; nothing can be reported any more
+    }
+}
+
+void TProcessRunner::Clear() {
+    DataFileList.Clear();
+    CompoundList.clear();
+}
+
+std::string TProcessRunner::MacroCommand() const {
+    return "MACRO \"" + platform::Utf8ToAnsi(MacroFileName) + "\",GO";
+}
+
+std::string TProcessRunner::MacroFileText() const {
+    std::string text;
+    for (const std::string& line : Macro) {
+        text += platform::Utf8ToAnsi(line);
+        text += "\r\n";
+    }
+    return text;
+}
+
+void TProcessRunner::SetMessage(const std::string& text) {
+    message_ = text;
+    host_.SetMessage(text);
+}
+
+int TProcessRunner::ShowModal(const std::string& text) {
+    host_.SetNavigationEnabled(false);
+    SetMessage(text);
+    std::remove(ProgressFileName.c_str());
+    modalResult_ = kModalNone;
+    commandSent_ = false;
+    lastExecuteError_ = 0;
+    host_.SetTimer(true, kFirstTickMs);
+    const int result = host_.RunModal();
+    RefreshQEditDataFile();
+    host_.SetNavigationEnabled(true);
+    return result;
+}
+
+void TProcessRunner::TimerProcessTimer() {
+    if (InTimerProcess) {
+        SetMessage(ReadProgressText(ProgressFileName, message_));
+        return;
+    }
+    if (modalResult_ != kModalNone) {
+        // Aborted before the first tick: the command is not sent at all.
+        host_.SetTimer(false, kFirstTickMs);
+        return;
+    }
+    InTimerProcess = true;
+    try {
+        SendCommand();
+    } catch (const std::exception& e) {
+        SetMessage(e.what());
+    }
+    host_.SetTimer(true, kFirstTickMs);
+    host_.SetTimer(false, kFirstTickMs);
+    InTimerProcess = false;
+}
+
+void TProcessRunner::SendCommand() {
+    // The command quotes the macro file name; a name that would end that string is not sent.
+    if (BreaksQuotedString(MacroFileName)) {
+        SetMessage("The TMP folder name holds a double quote or a line break: " + MacroFileName);
+        return;
+    }
+    platform::WriteFileAtomically(MacroFileName, MacroFileText());
+    bool found = false;
+    for (const platform::TopLevelWindow& w : platform::FindWindowsByTitle(kDataAnalysisTitle)) {
+        found = true;
+        if (w.minimised) {
+            platform::ActivateWindow(w);
+        }
+    }
+    if (!found) {
+        SetMessage(kUnableToConnect);
+        return;
+    }
+    TDdeClientConv conv(mgr_);
+    conv.ExecTimeOut = ExecTimeOut;
+    conv.ConnectMode = TDataMode::ddeManual;
+    conv.SetLink(DdeApp, kTopic);
+    conv.MessagePump = [this] { host_.ProcessMessages(); };
+    if (conv.OpenLink()) {
+        host_.SetTimer(true, kProgressTickMs);
+        commandSent_ = true;
+        conv.MyExecuteMacro(MacroCommand(), true);
+        lastExecuteError_ = conv.LastError;
+        modalResult_ = kModalOk;
+        host_.EndModal(kModalOk);
+    } else {
+        SetMessage(kUnableToConnect);
+    }
+}
+
+void TProcessRunner::ButtonAbortClick() {
+    try {
+        WriteProgressAbort(ProgressFileName);
+    } catch (const std::exception& e) {
+        SetMessage(e.what());
+    }
+    if (!InTimerProcess) {
+        // Nothing has been sent yet: disarm the timer so that nothing will be.
+        host_.SetTimer(false, kFirstTickMs);
+    }
+    modalResult_ = kModalCancel;
+    host_.EndModal(kModalCancel);
+}
+
+void TProcessRunner::RefreshQEditDataFile() {
+    if (DataSet != nullptr && QEditDataFile != nullptr &&
+        DataSet->FindDataFile(QEditDataFile) >= 0) {
+        QEditDataFile->Refresh();
+        host_.RepaintGrids();
+    }
+    QEditDataFile = nullptr;
+}
+
+void TProcessRunner::BringMSDAToFront() {
+    for (const platform::TopLevelWindow& w : platform::FindWindowsByTitle(kDataAnalysisTitle)) {
+        platform::ActivateWindow(w);
+    }
+}
+
+} // namespace sorvane

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: MIT
+#include "standin/StandinInterpreter.h"
+
+#include "chemstation/ProgressFile.h"
+#include "platform/DdeTransport.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Text.h"
+#include "platform/WindowLookup.h"
+
+#include <thread>
+
+namespace sorvane::standin {
+
+namespace {
+
+constexpr std::uint64_t kMaxMacroBytes = 1 << 20;
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool StartsWithWord(std::string_view line, std::string_view word) {
+    line = platform::Trim(line);
+    return line.size() >= word.size() &&
+           platform::EqualsIgnoreCase(line.substr(0, word.size()), word) &&
+           (line.size() == word.size() || line[word.size()] == ' ');
+}
+
+// The first double-quoted text of the line.
+std::string Quoted(std::string_view line) {
+    const std::size_t a = line.find('"');
+    if (a == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t b = line.find('"', a + 1);
+    return std::string(line.substr(a + 1, b == std::string_view::npos ? b : b - a - 1));
+}
+
+// The body of macro `name` (the lines after "Name <name>" up to the next "Name" line), or of the
+// last macro when `name` is not defined.
+std::vector<std::string> MacroBody(const std::vector<std::string>& lines, std::string_view name) {
+    std::vector<std::vector<std::string>> bodies;
+    std::vector<std::string> names;
+    for (const std::string& line : lines) {
+        if (StartsWithWord(line, "Name")) {
+            names.emplace_back(platform::Trim(platform::Trim(line).substr(4)));
+            bodies.emplace_back();
+        } else if (!bodies.empty()) {
+            bodies.back().push_back(line);
+        }
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (platform::EqualsIgnoreCase(names[i], name)) {
+            return bodies[i];
+        }
+    }
+    return bodies.empty() ? lines : bodies.back();
+}
+
+} // namespace
+
+StandinInterpreter::StandinInterpreter(StandinOptions options) : options_(std::move(options)) {
+    if (options_.tempFolder.empty()) {
+        options_.tempFolder = platform::TempFolder();
+    }
+}
+
+void StandinInterpreter::AddLog(const std::string& line) {
+    log_.push_back(line);
+    if (options_.logFile.empty()) {
+        return;
+    }
+    std::string text;
+    for (const std::string& l : log_) {
+        text += l + "\n";
+    }
+    try {
+        platform::WriteFileAtomically(options_.logFile, text);
+    } catch (const std::exception&) {
+        // the log is a convenience of the stand-in
+    }
+}
+
+std::string StandinInterpreter::ParseMacroCommand(std::string_view command) {
+    command = platform::Trim(command);
+    constexpr std::string_view head = "MACRO \"";
+    constexpr std::string_view tail = "\",GO";
+    if (command.size() <= head.size() + tail.size() ||
+        !platform::EqualsIgnoreCase(command.substr(0, head.size()), head) ||
+        !platform::EqualsIgnoreCase(command.substr(command.size() - tail.size()), tail)) {
+        return {};
+    }
+    const std::string_view file =
+        command.substr(head.size(), command.size() - head.size() - tail.size());
+    return file.find('"') == std::string_view::npos ? std::string(file) : std::string();
+}
+
+std::string StandinInterpreter::LocalPath(std::string_view path) {
+    std::string p(path);
+    for (char& c : p) {
+        if (c == '\\' || c == '/') {
+            c = platform::PathSeparator();
+        }
+    }
+    return p;
+}
+
+StandinRun StandinInterpreter::RunCommand(std::string_view command) {
+    StandinRun run;
+    AddLog("COMMAND " + platform::AnsiToUtf8(command));
+    const std::string file = ParseMacroCommand(command);
+    if (file.empty()) {
+        run.error = "not a MACRO \"<file>\",GO command";
+        AddLog("REFUSED " + run.error);
+        return run;
+    }
+    std::string text;
+    try {
+        text =
+            platform::ReadWholeFileAsString(LocalPath(platform::AnsiToUtf8(file)), kMaxMacroBytes);
+    } catch (const std::exception& e) {
+        run.error = e.what();
+        AddLog("REFUSED " + run.error);
+        return run;
+    }
+    run.processed = true;
+    const std::vector<std::string> lines = SplitLines(platform::AnsiToUtf8(text));
+    for (const std::string& line : lines) {
+        AddLog("LINE " + line);
+    }
+    RunLines(MacroBody(lines, "SVTemp"), run);
+    return run;
+}
+
+void StandinInterpreter::RunLines(const std::vector<std::string>& lines, StandinRun& run) {
+    bool hasProgress = false;
+    for (const std::string& line : lines) {
+        hasProgress = hasProgress || StartsWithWord(line, "SVP");
+    }
+    for (const std::string& line : lines) {
+        if (StartsWithWord(line, "SVP")) {
+            if (!Progress(Quoted(line), run)) {
+                return;
+            }
+        } else if (StartsWithWord(line, "opencontainer") || StartsWithWord(line, "LDNEWFILE")) {
+            if (!hasProgress) {
+                Delay();
+            }
+            if (OnDataFile) {
+                OnDataFile(Quoted(line));
+            }
+        }
+    }
+}
+
+// The effect of the progress sub-macro SVP: false when the abort flag stops the run.
+bool StandinInterpreter::Progress(const std::string& text, StandinRun& run) {
+    const std::string file = options_.tempFolder + platform::PathSeparator() + kProgressFileName;
+    try {
+        WriteProgressText(file, text);
+    } catch (const std::exception& e) {
+        AddLog("ERROR " + std::string(e.what()));
+    }
+    run.progress.push_back(text);
+    AddLog("PROGRESS " + text);
+    if (ReadProgressAbort(file) == 1) {
+        run.aborted = true;
+        AddLog("ABORT");
+        return false;
+    }
+    Delay();
+    return true;
+}
+
+void StandinInterpreter::Delay() const {
+    if (options_.delayPerDataFileMs > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(options_.delayPerDataFileMs));
+    }
+}
+
+void ServeDataAnalysis(const std::string& service, const std::string& title,
+                       StandinInterpreter& interpreter, bool neverAcknowledge,
+                       const std::atomic<bool>& stop, std::atomic<bool>* ready) {
+    auto server = platform::DdeServer::Register(service, {"CPWAIT"});
+    platform::AnnouncedWindow window(title);
+    if (ready != nullptr) {
+        *ready = true;
+    }
+    while (!stop) {
+        auto request = server->WaitExecute(100);
+        if (!request) {
+            continue;
+        }
+        if (!request->zeroTerminated || request->format != platform::kCfText) {
+            interpreter.AddLog("PROTOCOL the command is not zero-terminated CF_TEXT");
+        }
+        const StandinRun run = interpreter.RunCommand(request->data);
+        if (neverAcknowledge) {
+            interpreter.AddLog("NOACK");
+            continue;
+        }
+        interpreter.AddLog(run.processed ? "ACK" : "NACK");
+        server->Acknowledge(*request, run.processed);
+    }
+}
+
+} // namespace sorvane::standin
