@@ -5,6 +5,7 @@
 #include "formats/QuantCpndEntry.h"
 #include "formats/QuantEnvironment.h"
 #include "formats/QuantLayout.h"
+#include "formats/ReadError.h"
 
 #include <cstdint>
 #include <string>

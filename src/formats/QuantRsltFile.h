@@ -9,6 +9,7 @@
 #include "formats/QuantCpndEntry.h"
 #include "formats/QuantEnvironment.h"
 #include "formats/QuantLayout.h"
+#include "formats/ReadError.h"
 
 #include <array>
 #include <cstdint>
