@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// The MS data files and the default column configuration of the demo set.
+#include "DemoWriters.h"
+
+#include "DataMsWriter.h"
+#include "columns/Columns.h"
+#include "platform/Text.h"
+
+namespace sorvane::demo {
+
+void WriteMsFile(const DemoModel& model, std::size_t run, const std::vector<DemoScan>& scans,
+                 const std::string& path) {
+    const DemoRun& r = model.runs[run];
+    fixtures::DataMsWriter w;
+    w.texts.sampleName = platform::Utf8ToAnsi(r.sampleName);
+    w.texts.miscInfo = platform::Utf8ToAnsi(r.miscInfo);
+    w.texts.user = "R. Okafor";
+    w.texts.dateTime = AcqTimeText(r.acqTime);
+    w.texts.acqMethod = model.methodName + ".M";
+    for (const DemoScan& scan : scans) {
+        std::vector<fixtures::DataMsPoint> points;
+        points.reserve(scan.points.size());
+        for (const DemoPoint& p : scan.points) {
+            points.push_back({p.mass, p.abundance});
+        }
+        w.AddScan(scan.rtMs, std::move(points));
+    }
+    w.Write(path);
+}
+
+void WriteDefaultColumns(const std::string& path) {
+    TColumns columns;
+    columns.Init();
+    columns.OutputColumns.Clear();
+    using G = TGridColumnType;
+    for (G type : {G::gcDataFile, G::gcAcqTime, G::gcSampleName, G::gcSampleType,
+                   G::gcCompoundName, G::gcRetentionTime, G::gcResponse, G::gcConcentration,
+                   G::gcFinalConcentration, G::gcConcentrationUnits, G::gcQualified,
+                   G::gcReviewElseFinalConcentration}) {
+        columns.OutputColumns.Add(type);
+    }
+    columns.SaveToFile(path);
+}
+
+} // namespace sorvane::demo
