@@ -2,7 +2,7 @@
 // The MS data files and the default column configuration of the demo set.
 #include "DemoWriters.h"
 
-#include "DataMsWriter.h"
+#include "fixtures/DataMsWriter.h"
 #include "columns/Columns.h"
 #include "platform/Text.h"
 

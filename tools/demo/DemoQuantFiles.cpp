@@ -2,7 +2,7 @@
 // The method's quantitation database and the results files of the demo runs.
 #include "DemoWriters.h"
 
-#include "QuantFileWriter.h"
+#include "fixtures/QuantFileWriter.h"
 #include "formats/BinaryWriter.h"
 #include "formats/QuantQdb.h"
 #include "formats/QuantRsltFile.h"
