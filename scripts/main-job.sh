@@ -1,7 +1,36 @@
 #!/usr/bin/env bash
-# The main job on the bundled demo data.
+# The main job on the demo data: generates the demo set into ./demo when it is missing, then
+# shows the data set and its result table, and prints where everything is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BIN=${BUILD_DIR:-build}/app/sorvane-cli
-mkdir -p out
-"$BIN" --help
+DEMO=${DEMO_DIR:-demo}
+OUT=${OUT_DIR:-out}
+METHOD="$DEMO/VOCPAH.M"
+DATA="$DEMO/data"
+
+if [ ! -f "$METHOD/qdb.mth" ] || [ ! -d "$DATA" ]; then
+    echo "Generating the demo data set into $DEMO ..."
+    "$BIN" demo "$DEMO"
+fi
+# The demo's review marks and column configuration stand in for the settings folder.
+export SORVANE_SETTINGS_DIR="$PWD/$DEMO/settings"
+mkdir -p "$OUT"
+
+# Runs one step of the job; a step whose command is not available yet is reported, not fatal.
+step() {
+    local name=$1 file=$2
+    shift 2
+    if "$BIN" "$@" >"$file" 2>"$file.err"; then
+        echo "  $name: $file"
+    else
+        echo "  $name: not produced (exit $?): $(head -n 1 "$file.err")"
+    fi
+}
+
+echo "Main job on $DATA with method $METHOD:"
+step "data set" "$OUT/dataset.txt" dataset --data "$DATA" --method "$METHOD"
+step "result table" "$OUT/table.tsv" table --data "$DATA" --method "$METHOD" \
+    --columns "$SORVANE_SETTINGS_DIR/Default.col"
+echo "Demo data set: $DEMO (method $METHOD, data folders in $DATA, batch $DATA/Samples.svb)"
+echo "Settings used: $SORVANE_SETTINGS_DIR (Review.ini, Default.col)"
