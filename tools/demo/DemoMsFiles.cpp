@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The MS data files and the default column configuration of the demo set.
+// The MS data files of the demo set.
 #include "DemoWriters.h"
 
 #include "fixtures/DataMsWriter.h"
-#include "columns/Columns.h"
 #include "platform/Text.h"
 
 namespace sorvane::demo {
@@ -26,20 +25,6 @@ void WriteMsFile(const DemoModel& model, std::size_t run, const std::vector<Demo
         w.AddScan(scan.rtMs, std::move(points));
     }
     w.Write(path);
-}
-
-void WriteDefaultColumns(const std::string& path) {
-    TColumns columns;
-    columns.Init();
-    columns.OutputColumns.Clear();
-    using G = TGridColumnType;
-    for (G type : {G::gcDataFile, G::gcAcqTime, G::gcSampleName, G::gcSampleType,
-                   G::gcCompoundName, G::gcRetentionTime, G::gcResponse, G::gcConcentration,
-                   G::gcFinalConcentration, G::gcConcentrationUnits, G::gcQualified,
-                   G::gcReviewElseFinalConcentration}) {
-        columns.OutputColumns.Add(type);
-    }
-    columns.SaveToFile(path);
 }
 
 } // namespace sorvane::demo
