@@ -95,7 +95,6 @@ DemoSetPaths GenerateDemoSet(const std::string& dir, const DemoOptions& options,
     }
     WriteBatchFile(paths.batch, samples);
     WriteAnsiText(Join(paths.settings, "Review.ini"), ReviewIniText());
-    WriteDefaultColumns(Join(paths.settings, "Default.col"));
     return paths;
 }
 
