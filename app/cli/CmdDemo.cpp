@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "Commands.h"
 
-#include "DemoGenerator.h"
+#include "demo/DemoGenerator.h"
 #include "platform/FileSystem.h"
 
 #include <iostream>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The demo model: the method's compound list, the sequence with its review states, and the
 // consistency of the peaks, the measurements and the calibration.
-#include "DemoModel.h"
-#include "DemoQuant.h"
-#include "DemoSignal.h"
+#include "demo/DemoModel.h"
+#include "demo/DemoQuant.h"
+#include "demo/DemoSignal.h"
 
 #include <gtest/gtest.h>
 
