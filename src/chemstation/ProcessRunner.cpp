@@ -160,7 +160,7 @@ void TProcessRunner::ButtonAbortClick() {
 
 void TProcessRunner::RefreshQEditDataFile() {
     if (DataSet != nullptr && QEditDataFile != nullptr &&
-        DataSet->FindDataFile(QEditDataFile) >= 0) {
+        DataSet->IndexOf(QEditDataFile) >= 0) {
         QEditDataFile->Refresh();
         host_.RepaintGrids();
     }

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+// The runner end to end against the stand-in Data Analysis over the real transport: progress,
+// Abort, no partner, no acknowledgement.  Time-outs are short; waits are generous for a loaded
+// machine.
+#include "chemstation/ConsoleProcessHost.h"
+#include "chemstation/DdeTestSupport.h"
+#include "chemstation/MacroScripts.h"
+#include "chemstation/ProgressFile.h"
+#include "platform/WindowLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace sorvane {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool Has(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+struct RunnerRig {
+    explicit RunnerRig(const std::string& service) : mgr("sorvane"), runner(mgr, host, service) {
+        host.Bind(runner);
+        host.AbortRequest = &abort;
+        host.OnMessage = [this](const std::string& m) {
+            if (messages.empty() || messages.back() != m) {
+                messages.push_back(m);
+            }
+            if (abortOn && m == *abortOn) {
+                abort = true;
+            }
+        };
+    }
+    std::vector<std::string> messages;
+    std::optional<std::string> abortOn;
+    std::atomic<bool> abort{false};
+    TConsoleProcessHost host;
+    TDdeMgr mgr;
+    TProcessRunner runner;
+};
+
+std::vector<TMacroDataFile> Files(int n) {
+    std::vector<TMacroDataFile> files;
+    for (int i = 1; i <= n; ++i) {
+        files.push_back({"/data/S" + std::to_string(i) + ".D", {}, "", false});
+    }
+    return files;
+}
+
+TEST(ProcessRunnerTest, ProgressTextsArriveWhileTheStandinWorks) {
+    test::DdeEnvironment env;
+    const std::string service = env.UniqueService();
+    const std::string log = env.Tmp() + "/standin.log";
+    test::StandinProcess standin({service, "--delay-ms", "1300", "--log", log});
+    ASSERT_TRUE(standin.Started());
+    RunnerRig run(service);
+    run.runner.Macro = QuantitateMacro("/methods/ABC.M", Files(2), false);
+    EXPECT_EQ(run.runner.ShowModal("Quantitate by DataAnalysis"), kModalOk);
+    EXPECT_TRUE(run.runner.CommandSent());
+    EXPECT_EQ(run.runner.LastExecuteError(), 0u);
+    EXPECT_EQ(run.messages.front(), "Quantitate by DataAnalysis");
+    EXPECT_TRUE(Has(run.messages, "1 of 2"));
+    EXPECT_TRUE(Has(run.messages, "2 of 2"));
+    // The macro file is ANSI with CR LF, and the stand-in was given every line of it.
+    EXPECT_EQ(test::ReadText(run.runner.MacroFileName), run.runner.MacroFileText());
+    const std::string standinLog = test::ReadText(log);
+    EXPECT_NE(standinLog.find("COMMAND MACRO \"" + run.runner.MacroFileName + "\",GO"),
+              std::string::npos);
+    for (const std::string& line : run.runner.Macro) {
+        EXPECT_NE(standinLog.find("LINE " + line + "\n"), std::string::npos) << line;
+    }
+}
+
+TEST(ProcessRunnerTest, AbortWritesTheFlagAndTheRunStillWaitsForTheAcknowledgement) {
+    test::DdeEnvironment env;
+    const std::string service = env.UniqueService();
+    test::ThreadedStandin standin(service, {1500, env.Tmp(), ""});
+    RunnerRig run(service);
+    run.abortOn = "1 of 3";
+    run.runner.Macro = QuantitateMacro("/methods/ABC.M", Files(3), true);
+    EXPECT_EQ(run.runner.ShowModal("Integrate and Quantitate by DataAnalysis"), kModalOk);
+    EXPECT_EQ(ReadProgressAbort(run.runner.ProgressFileName), 1);
+    const std::vector<std::string> log = standin.Log();
+    EXPECT_TRUE(Has(log, "ABORT"));
+    EXPECT_TRUE(Has(log, "ACK"));
+    EXPECT_FALSE(Has(log, "PROGRESS 3 of 3"));
+
+    // The next run starts without the flag.
+    RunnerRig again(service);
+    again.runner.Macro = QuantitateMacro("/methods/ABC.M", Files(1), true);
+    EXPECT_EQ(again.runner.ShowModal("Integrate and Quantitate by DataAnalysis"), kModalOk);
+    const std::vector<std::string> log2 = standin.Log();
+    EXPECT_TRUE(Has(log2, "PROGRESS 1 of 1"));
+    EXPECT_EQ(std::count(log2.begin(), log2.end(), "ABORT"), 1);
+    EXPECT_EQ(ReadProgressAbort(again.runner.ProgressFileName), 0);
+}
+
+TEST(ProcessRunnerTest, NoDataAnalysisGivesUnableToConnectWithoutHanging) {
+    test::DdeEnvironment env;
+    RunnerRig run(env.UniqueService());
+    run.runner.Macro = QEditCancelMacro();
+    const auto start = Clock::now();
+    EXPECT_EQ(run.runner.ShowModal("QEdit quit in DataAnalysis"), kModalCancel);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(Has(run.messages, kUnableToConnect));
+    EXPECT_FALSE(run.runner.CommandSent());
+    // The macro file was written all the same.
+    EXPECT_EQ(test::ReadText(run.runner.MacroFileName), run.runner.MacroFileText());
+}
+
+TEST(ProcessRunnerTest, WindowWithoutServiceGivesUnableToConnect) {
+    test::DdeEnvironment env;
+    platform::AnnouncedWindow window("Data Analysis", true);
+    RunnerRig run(env.UniqueService());
+    run.runner.Macro = QEditCancelMacro();
+    EXPECT_EQ(run.runner.ShowModal("QEdit quit in DataAnalysis"), kModalCancel);
+    EXPECT_TRUE(Has(run.messages, kUnableToConnect));
+    // A minimised Data Analysis is restored before the connect is tried.
+    EXPECT_FALSE(window.Minimised());
+    EXPECT_EQ(window.Activations(), 1);
+}
+
+TEST(ProcessRunnerTest, UnacknowledgedExecuteReturnsAfterExecTimeOut) {
+    test::DdeEnvironment env;
+    const std::string service = env.UniqueService();
+    test::StandinProcess standin({service, "--never-ack"});
+    ASSERT_TRUE(standin.Started());
+    RunnerRig run(service);
+    run.runner.ExecTimeOut = 400;
+    run.runner.Macro = QEditCancelMacro();
+    const auto start = Clock::now();
+    EXPECT_EQ(run.runner.ShowModal("QEdit quit in DataAnalysis"), kModalOk);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(run.runner.CommandSent());
+    EXPECT_EQ(run.runner.LastExecuteError(), platform::kDmlErrExecAckTimeout);
+}
+
+TEST(ProcessRunnerTest, AbortBeforeTheFirstTickSendsNothing) {
+    test::DdeEnvironment env;
+    const std::string service = env.UniqueService();
+    test::ThreadedStandin standin(service, {0, env.Tmp(), ""});
+    RunnerRig run(service);
+    run.abort = true;
+    run.runner.Macro = QEditCancelMacro();
+    EXPECT_EQ(run.runner.ShowModal("QEdit quit in DataAnalysis"), kModalCancel);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(run.runner.CommandSent());
+    EXPECT_TRUE(standin.Log().empty());
+}
+
+TEST(ProcessRunnerTest, ExitWritesUseQQE) {
+    test::DdeEnvironment env;
+    std::string qedit;
+    {
+        RunnerRig run(env.UniqueService());
+        qedit = run.runner.QEditIniFileName;
+        WriteUseQQE(qedit, 0);
+    }
+    EXPECT_EQ(ReadUseQQE(qedit, -1), 1);
+}
+
+} // namespace
+} // namespace sorvane
