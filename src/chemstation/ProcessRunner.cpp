@@ -3,7 +3,6 @@
 
 #include "chemstation/ProgressFile.h"
 #include "model/Data.h"
-#include "model/DataFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
@@ -159,9 +158,10 @@ void TProcessRunner::ButtonAbortClick() {
 }
 
 void TProcessRunner::RefreshQEditDataFile() {
-    if (DataSet != nullptr && QEditDataFile != nullptr &&
-        DataSet->IndexOf(QEditDataFile) >= 0) {
-        QEditDataFile->Refresh();
+    if (DataSet != nullptr && QEditDataFile != nullptr && DataSet->IndexOf(QEditDataFile) >= 0) {
+        if (RefreshDataFile) {
+            RefreshDataFile(*QEditDataFile);
+        }
         host_.RepaintGrids();
     }
     QEditDataFile = nullptr;

@@ -83,6 +83,9 @@ class TProcessRunner {
     TData* DataSet = nullptr;
     // The main window's "Use QEdit Window" check box, read by QEdit.
     bool UseQEditWindow = true;
+    // Refreshes a data file after a run (RefreshQEditDataFile and the commands' follow-ups).
+    // The owner installs the data file's own Refresh; an empty function refreshes nothing.
+    std::function<void(TDataFile&)> RefreshDataFile;
     // Time-out of the execute in milliseconds (tests shorten it).
     std::uint32_t ExecTimeOut = 300000;
 
