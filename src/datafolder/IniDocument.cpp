@@ -3,6 +3,7 @@
 
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -154,8 +155,8 @@ std::string IniDocument::Encode(std::string_view utf8) const {
 std::string IniDocument::NewLineEnd() const {
     for (const Section& s : sections_) {
         for (const Line& l : s.lines) {
-            if (!l.eol.empty()) {
-                return l.eol;
+            if (l.eolLength > 0) {
+                return std::string(l.End());
             }
         }
     }
@@ -205,49 +206,56 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
         if (u == '\r' && unitAt(end) == '\n') {
             end += unit;
         }
-        doc.AddLine(std::string(body.substr(start, i - start)),
-                    std::string(body.substr(i, end - i)));
+        doc.AddLine(std::string(body.substr(start, i - start)), body.substr(i, end - i));
         start = i = end;
     }
     if (start < body.size()) {
         // The last line without an end (in UTF-16 possibly with an odd byte, kept as it is).
-        doc.AddLine(std::string(body.substr(start)), std::string());
+        doc.AddLine(std::string(body.substr(start)), {});
     }
     doc.IndexSections();
     return doc;
 }
 
-void IniDocument::ParseLine(Line& line) const {
-    const std::string text = Decode(line.raw);
-    const std::string_view t = Trim(text);
-    line.key.clear();
-    line.value.clear();
-    if (t.empty()) {
-        line.kind = Kind::Blank;
-    } else if (t.front() == '[') {
-        line.kind = Kind::Header;
-        const std::size_t close = t.find(']');
-        line.key = Trim(t.substr(1, close == t.npos ? t.npos : close - 1));
-    } else if (t.front() == ';') {
-        line.kind = Kind::Comment;
-    } else if (const std::size_t eq = t.find('='); eq != t.npos) {
-        line.kind = Kind::Key;
-        line.key = Trim(t.substr(0, eq));
-        line.value = Unquote(Trim(t.substr(eq + 1)));
-    } else {
-        line.kind = Kind::Other;
-    }
+void IniDocument::Line::SetEnd(std::string_view e) {
+    eolLength = static_cast<std::uint8_t>(std::min(e.size(), eol.size()));
+    std::copy_n(e.begin(), eolLength, eol.begin());
 }
 
-void IniDocument::AddLine(std::string raw, std::string eol) {
-    Line line{std::move(raw), std::move(eol), Kind::Blank, {}, {}};
-    ParseLine(line);
+IniDocument::Parsed IniDocument::Parse(const Line& line) const {
+    Parsed p;
+    const std::string text = Decode(line.raw);
+    const std::string_view t = Trim(text);
+    if (t.empty()) {
+        p.kind = Kind::Blank;
+    } else if (t.front() == '[') {
+        p.kind = Kind::Header;
+        const std::size_t close = t.find(']');
+        p.name = Trim(t.substr(1, close == t.npos ? t.npos : close - 1));
+    } else if (t.front() == ';') {
+        p.kind = Kind::Comment;
+    } else if (const std::size_t eq = t.find('='); eq != t.npos) {
+        p.kind = Kind::Key;
+        p.name = Trim(t.substr(0, eq));
+        p.value = Unquote(Trim(t.substr(eq + 1)));
+    } else {
+        p.kind = Kind::Other;
+    }
+    return p;
+}
+
+IniDocument::Line IniDocument::MakeLine(std::string raw, std::string_view eol) const {
+    Line line;
+    line.raw = std::move(raw);
+    line.SetEnd(eol);
+    line.kind = Parse(line).kind;
+    return line;
+}
+
+void IniDocument::AddLine(std::string raw, std::string_view eol) {
+    Line line = MakeLine(std::move(raw), eol);
     if (line.kind == Kind::Header) {
-        Section s;
-        s.hasHeader = true;
-        s.name = line.key;
-        s.lines.push_back(std::move(line));
-        sections_.push_back(std::move(s));
+        sections_.emplace_back().lines.push_back(std::move(line));
     } else {
         sections_.back().lines.push_back(std::move(line));
     }
@@ -257,7 +265,7 @@ void IniDocument::IndexKeys(Section& s) const {
     s.keys.clear();
     for (std::size_t i = 0; i < s.lines.size(); ++i) {
         if (s.lines[i].kind == Kind::Key) {
-            s.keys.try_emplace(Fold(s.lines[i].key), i);
+            s.keys.try_emplace(Fold(Parse(s.lines[i]).name), i);
         }
     }
 }
@@ -265,7 +273,7 @@ void IniDocument::IndexKeys(Section& s) const {
 void IniDocument::IndexSections() {
     sectionIndex_.clear();
     for (std::size_t i = 1; i < sections_.size(); ++i) {
-        sectionIndex_.try_emplace(Fold(sections_[i].name), i);
+        sectionIndex_.try_emplace(Fold(Parse(sections_[i].lines[0]).name), i);
         IndexKeys(sections_[i]);
     }
 }
@@ -294,25 +302,24 @@ const IniDocument::Line* IniDocument::FindKey(std::string_view section,
 
 std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
     const Line* l = FindKey(section, key);
-    return l != nullptr ? std::optional<std::string>(l->value) : std::nullopt;
+    return l != nullptr ? std::optional<std::string>(Parse(*l).value) : std::nullopt;
 }
 
 std::string IniDocument::ReadString(std::string_view section, std::string_view key,
                                     std::string_view def) const {
-    const Line* l = FindKey(section, key);
-    return l != nullptr ? l->value : std::string(def);
+    return Find(section, key).value_or(std::string(def));
 }
 
 std::int32_t IniDocument::ReadInteger(std::string_view section, std::string_view key,
                                       std::int32_t def) const {
-    const Line* l = FindKey(section, key);
-    return l != nullptr ? ParseIniInteger(l->value).value_or(def) : def;
+    const auto v = Find(section, key);
+    return v ? ParseIniInteger(*v).value_or(def) : def;
 }
 
 double IniDocument::ReadFloat(std::string_view section, std::string_view key, double def,
                               const platform::RegionalSettings& regional) const {
-    const Line* l = FindKey(section, key);
-    return l != nullptr ? ParseIniFloat(l->value, regional.decimalSeparator).value_or(def) : def;
+    const auto v = Find(section, key);
+    return v ? ParseIniFloat(*v, regional.decimalSeparator).value_or(def) : def;
 }
 
 bool IniDocument::ReadBool(std::string_view section, std::string_view key, bool def) const {
@@ -330,8 +337,9 @@ bool IniDocument::ValueExists(std::string_view section, std::string_view key) co
 std::vector<std::string> IniDocument::ReadSections() const {
     std::vector<std::string> names;
     for (std::size_t i = 1; i < sections_.size(); ++i) {
-        if (sectionIndex_.at(Fold(sections_[i].name)) == i) {
-            names.push_back(sections_[i].name);
+        std::string name = Parse(sections_[i].lines[0]).name;
+        if (sectionIndex_.at(Fold(name)) == i) {
+            names.push_back(std::move(name));
         }
     }
     return names;
@@ -341,8 +349,12 @@ std::vector<std::string> IniDocument::ReadSection(std::string_view section) cons
     std::vector<std::string> names;
     if (const Section* s = FindSection(section)) {
         for (std::size_t i = 0; i < s->lines.size(); ++i) {
-            if (s->lines[i].kind == Kind::Key && s->keys.at(Fold(s->lines[i].key)) == i) {
-                names.push_back(s->lines[i].key);
+            if (s->lines[i].kind != Kind::Key) {
+                continue;
+            }
+            std::string name = Parse(s->lines[i]).name;
+            if (s->keys.at(Fold(name)) == i) {
+                names.push_back(std::move(name));
             }
         }
     }
@@ -374,35 +386,28 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
                 pos = line.raw.find(eq, pos + 1);
             }
             line.raw = line.raw.substr(0, pos + eq.size()) + Encode(value);
-            ParseLine(line);
             return;
         }
     }
     const std::string eol = NewLineEnd();
-    Line added{Encode(std::string(Trim(key)) + "=" + std::string(value)), eol, Kind::Blank, {}, {}};
-    ParseLine(added);
+    Line added = MakeLine(Encode(std::string(Trim(key)) + "=" + std::string(value)), eol);
     if (s == nullptr) {
-        if (Line* last = LastLine(); last != nullptr && last->eol.empty()) {
-            last->eol = eol;
+        if (Line* last = LastLine(); last != nullptr && last->eolLength == 0) {
+            last->SetEnd(eol);
         }
-        Line header{Encode("[" + std::string(Trim(section)) + "]"), eol, Kind::Blank, {}, {}};
-        ParseLine(header);
-        Section fresh;
-        fresh.hasHeader = true;
-        fresh.name = header.key;
-        fresh.lines.push_back(std::move(header));
+        Section& fresh = sections_.emplace_back();
+        fresh.lines.push_back(MakeLine(Encode("[" + std::string(Trim(section)) + "]"), eol));
         fresh.lines.push_back(std::move(added));
-        sections_.push_back(std::move(fresh));
         sectionIndex_.try_emplace(Fold(section), sections_.size() - 1);
-        IndexKeys(sections_.back());
+        IndexKeys(fresh);
         return;
     }
     std::size_t at = s->lines.size();
     while (at > 1 && s->lines[at - 1].kind == Kind::Blank) {
         --at;
     }
-    if (s->lines[at - 1].eol.empty()) {
-        s->lines[at - 1].eol = eol;
+    if (s->lines[at - 1].eolLength == 0) {
+        s->lines[at - 1].SetEnd(eol);
     }
     s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
     IndexKeys(*s);
@@ -445,7 +450,7 @@ std::string IniDocument::ToBytes() const {
     for (const Section& s : sections_) {
         for (const Line& l : s.lines) {
             out += l.raw;
-            out += l.eol;
+            out += l.End();
         }
     }
     return out;

@@ -16,6 +16,7 @@
 // (kMaxIniFileBytes).
 #include "platform/Regional.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -85,22 +86,29 @@ class IniDocument {
 
   private:
     enum class Kind : std::uint8_t { Blank, Comment, Header, Key, Other };
+    // Kept small: a file of blank lines must not cost much more than its size.  Names and
+    // values are decoded from `raw` when they are asked for.
     struct Line {
-        std::string raw; // the line's bytes in the file's encoding, without its end
-        std::string eol; // its end as stored ("\r\n", "\n", "\r", UTF-16 forms, or empty)
+        std::string raw;           // the line's bytes in the file's encoding, without its end
+        std::array<char, 4> eol{}; // its end as stored ("\r\n", "\n", "\r", UTF-16 forms)
+        std::uint8_t eolLength = 0;
         Kind kind = Kind::Blank;
-        std::string key;   // Key: the trimmed key as written; Header: the trimmed name
+        std::string_view End() const { return {eol.data(), eolLength}; }
+        void SetEnd(std::string_view e);
+    };
+    struct Parsed {
+        Kind kind = Kind::Blank;
+        std::string name;  // Key: the trimmed key as written; Header: the trimmed section name
         std::string value; // Key: the value, trimmed and unquoted
     };
     struct Section {
-        bool hasHeader = false; // false only for the lines before the first section
-        std::string name;
-        std::vector<Line> lines;                           // lines[0] is the header when hasHeader
+        std::vector<Line> lines; // lines[0] is the header, except in sections_[0]
         std::unordered_map<std::string, std::size_t> keys; // folded key -> first line
     };
 
-    void AddLine(std::string raw, std::string eol);
-    void ParseLine(Line& line) const;
+    Parsed Parse(const Line& line) const;
+    Line MakeLine(std::string raw, std::string_view eol) const;
+    void AddLine(std::string raw, std::string_view eol);
     void IndexKeys(Section& s) const;
     void IndexSections();
     const Section* FindSection(std::string_view section) const;

@@ -23,7 +23,9 @@ bool TXFIni::WriteValue(std::string_view section, std::string_view key, std::str
         Log().Write(e.what());
         written = false;
     }
-    const bool refreshed = Refresh(true);
+    // After a write of our own the content is read again even when the file system's clock has
+    // not moved on since the last load (coarse time stamps would otherwise hide the change).
+    const bool refreshed = written ? Load(true) : Refresh(true);
     return written && refreshed;
 }
 

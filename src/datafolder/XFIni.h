@@ -24,10 +24,9 @@ class TXFIni : public TXFile {
     TIniFile* ini() { return ini_.get(); }
 
     // Writes the value through the writer (which exists after the first load and creates the
-    // file when it is missing; before that nothing is written) and then refreshes this watched file
-    // with MustExist true, so the new value shows at once.  A value the writer refuses (IniError: a
-    // line break in it) or a failed write is logged and gives false; the refresh happens in every
-    // case.
+    // file when it is missing; before that nothing is written), then reads the file again with
+    // MustExist true so the new value shows at once.  A value the writer refuses (IniError: a line
+    // break in it) or a failed write is logged and gives false; the file is then refreshed.
     bool WriteValue(std::string_view section, std::string_view key, std::string_view value);
 
   protected:
