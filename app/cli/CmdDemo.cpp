@@ -57,7 +57,8 @@ void AddDemoCommand(CLI::App& app) {
     cmd->add_option("--compounds", args->options.compounds, "Number of compounds of the method")
         ->capture_default_str()
         ->check(CLI::Range(demo::kMinCompounds, demo::kMaxCompounds));
-    cmd->add_option("--seed", args->options.seed, "Seed of the random numbers (same seed, same files)")
+    cmd->add_option("--seed", args->options.seed,
+                    "Seed of the random numbers (same seed, same files)")
         ->capture_default_str();
     cmd->add_flag("--quiet", args->quiet, "No progress lines on stderr");
     cmd->callback([args] { RunDemo(*args); });

@@ -52,13 +52,12 @@ TEST_F(DemoModelTest, MethodHoldsTheCompoundKindsAReviewerMeets) {
     }
     EXPECT_EQ(istdNumbers, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(surrogates, 2);
-    for (const char* name : {"Dichlorobenzene_1", "Dichlorobenzene_2", "Dichlorobenzene_3",
-                             "Benzo[a]pyrene"}) {
+    for (const char* name :
+         {"Dichlorobenzene_1", "Dichlorobenzene_2", "Dichlorobenzene_3", "Benzo[a]pyrene"}) {
         EXPECT_GE(Find(M(), name), 0) << name;
     }
-    EXPECT_TRUE(std::is_sorted(c.begin(), c.end(), [](const auto& a, const auto& b) {
-        return a.rtMin < b.rtMin;
-    }));
+    EXPECT_TRUE(std::is_sorted(c.begin(), c.end(),
+                               [](const auto& a, const auto& b) { return a.rtMin < b.rtMin; }));
 }
 
 // Two compounds that share an ion must not overlap on it, or one integration would hold both.
@@ -72,8 +71,8 @@ TEST(DemoCompounds, CompoundsSharingAnIonAreApartForEverySize) {
             for (std::size_t j = i + 1; j < c.size(); ++j) {
                 bool shared = false;
                 for (int a : {c[i].quantIon, c[i].qualIon[0], c[i].qualIon[1], c[i].qualIon[2]}) {
-                    for (int b : {c[j].quantIon, c[j].qualIon[0], c[j].qualIon[1],
-                                  c[j].qualIon[2]}) {
+                    for (int b :
+                         {c[j].quantIon, c[j].qualIon[0], c[j].qualIon[1], c[j].qualIon[2]}) {
                         shared = shared || (a > 0 && a == b);
                     }
                 }
@@ -87,9 +86,9 @@ TEST(DemoCompounds, CompoundsSharingAnIonAreApartForEverySize) {
 }
 
 TEST(DemoOptionsTest, OutOfRangeIsRefused) {
-    for (DemoOptions o : {DemoOptions{kMinSamples - 1, 40, 1}, DemoOptions{20, kMinCompounds - 1, 1},
-                          DemoOptions{kMaxSamples + 1, 40, 1},
-                          DemoOptions{20, kMaxCompounds + 1, 1}}) {
+    for (DemoOptions o :
+         {DemoOptions{kMinSamples - 1, 40, 1}, DemoOptions{20, kMinCompounds - 1, 1},
+          DemoOptions{kMaxSamples + 1, 40, 1}, DemoOptions{20, kMaxCompounds + 1, 1}}) {
         EXPECT_THROW(BuildDemoModel(o), std::invalid_argument) << o.samples << " " << o.compounds;
     }
 }
@@ -115,9 +114,8 @@ TEST_F(DemoModelTest, EveryReviewStateAndLayoutIsOnExactlyOneRun) {
     }
     EXPECT_EQ(count([](const DemoRun& r) { return r.role == RunRole::Blank; }), 2);
     EXPECT_EQ(count([](const DemoRun& r) { return r.role == RunRole::Qc; }), 2);
-    EXPECT_TRUE(std::is_sorted(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
-        return a.acqTime < b.acqTime;
-    }));
+    EXPECT_TRUE(std::is_sorted(runs.begin(), runs.end(),
+                               [](const auto& a, const auto& b) { return a.acqTime < b.acqTime; }));
 }
 
 TEST(DemoRunsTest, LongSequenceRepeatsBlankAndCheckAndKeepsFeaturesOnce) {
@@ -141,9 +139,9 @@ TEST(DemoSignalTest, StoredAbundanceIsWhatThePackedFormHolds) {
         double in;
         std::uint32_t out;
     };
-    for (const Case& c : {Case{2328, 2328}, Case{16383, 16383}, Case{16384, 16384},
-                          Case{100000, 100000}, Case{100007, 100000}, Case{-50, 0},
-                          Case{1e9, kMaxAbundance}, Case{12.5, 12}}) {
+    for (const Case& c :
+         {Case{2328, 2328}, Case{16383, 16383}, Case{16384, 16384}, Case{100000, 100000},
+          Case{100007, 100000}, Case{-50, 0}, Case{1e9, kMaxAbundance}, Case{12.5, 12}}) {
         EXPECT_EQ(StoredAbundance(c.in), c.out) << c.in;
     }
 }

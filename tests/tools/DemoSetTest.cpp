@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 
 namespace sorvane::demo {
 namespace {
@@ -29,7 +29,8 @@ std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::string& roo
     std::map<std::string, std::vector<std::uint8_t>> files;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         if (e.is_regular_file()) {
-            files[fs::relative(e.path(), root).generic_string()] = test::ReadBytes(e.path().string());
+            files[fs::relative(e.path(), root).generic_string()] =
+                test::ReadBytes(e.path().string());
         }
     }
     return files;

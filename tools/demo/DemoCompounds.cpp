@@ -5,8 +5,8 @@
 #include "DemoRandom.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace sorvane::demo {
@@ -212,7 +212,9 @@ double AlkaneRetentionTime(int carbons) {
     return 0.0;
 }
 
-double BaselineLevel(int mz) { return 120.0 + 2.5 * mz + (mz * 37 % 11) * 15.0; }
+double BaselineLevel(int mz) {
+    return 120.0 + 2.5 * mz + (mz * 37 % 11) * 15.0;
+}
 
 std::vector<DemoCompound> MakeCompounds(int count, std::uint64_t seed) {
     std::vector<DemoCompound> list;
@@ -233,16 +235,17 @@ std::vector<DemoCompound> MakeCompounds(int count, std::uint64_t seed) {
         }
         list.push_back(std::move(c));
     }
-    std::stable_sort(list.begin(), list.end(),
-                     [](const DemoCompound& a, const DemoCompound& b) { return a.rtMin < b.rtMin; });
+    std::stable_sort(list.begin(), list.end(), [](const DemoCompound& a, const DemoCompound& b) {
+        return a.rtMin < b.rtMin;
+    });
 
     DemoRandom rnd(seed, 0, 0, 2);
     for (auto& c : list) {
         const bool istd = c.role == CompoundRole::Istd;
         c.rrf = istd ? 1.0 : std::round(rnd.Uniform(0.35, 2.2) * 1000.0) / 1000.0;
         c.sigmaSec = 1.3 + 0.03 * c.rtMin; // peaks broaden along the temperature ramp
-        c.levelConc = istd ? std::array<double, kLevels>{kIstdConc, kIstdConc, kIstdConc,
-                                                          kIstdConc, kIstdConc}
+        c.levelConc = istd ? std::array<double, kLevels>{kIstdConc, kIstdConc, kIstdConc, kIstdConc,
+                                                         kIstdConc}
                       : c.role == CompoundRole::Surrogate ? kSurrogateLevels
                                                           : kTargetLevels;
         c.surrogateSpike = c.role == CompoundRole::Surrogate ? kSurrogateSpike : 0.0;

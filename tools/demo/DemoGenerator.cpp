@@ -8,7 +8,12 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 namespace sorvane::demo {
 namespace {
@@ -76,21 +81,53 @@ DemoSetPaths GenerateDemoSet(const std::string& dir, const DemoOptions& options,
     const DemoCalibration previous = PreviousCalibration(model, current);
     WriteMethodDatabase(model, current, Join(paths.method, "qdb.mth"));
 
-    std::vector<std::string> samples;
+    // Each folder depends only on the model and the calibration, so several are written at a
+    // time: most of the time goes into waiting for the disk to confirm each file.
+    std::vector<DemoRendered> rendered(model.runs.size());
+    for (std::size_t run = 0; run < standards.size(); ++run) {
+        rendered[run] = std::move(standards[run]);
+    }
+    std::atomic<std::size_t> nextRun{0};
+    std::mutex mutex;
+    std::exception_ptr failure;
+    int done = 0;
     const int total = static_cast<int>(model.runs.size());
-    for (std::size_t run = 0; run < model.runs.size(); ++run) {
-        const DemoRun& r = model.runs[run];
-        const std::string folder = Join(paths.data, r.folder);
-        const DemoRendered rendered =
-            run < standards.size() ? std::move(standards[run]) : RenderRun(model, run);
-        WriteRunFolder(model, run, rendered, r.features.oldCalibration ? previous : current,
-                       folder);
-        paths.folders.push_back(folder);
+    auto worker = [&] {
+        for (std::size_t run = nextRun++; run < model.runs.size(); run = nextRun++) {
+            try {
+                const DemoRun& r = model.runs[run];
+                DemoRendered own = run < kLevels ? std::move(rendered[run]) : RenderRun(model, run);
+                WriteRunFolder(model, run, own, r.features.oldCalibration ? previous : current,
+                               Join(paths.data, r.folder));
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                failure = failure ? failure : std::current_exception();
+                nextRun = model.runs.size();
+                return;
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (progress) {
+                progress(++done, total);
+            }
+        }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back(worker);
+    }
+    for (auto& t : pool) {
+        t.join();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+
+    std::vector<std::string> samples;
+    for (const DemoRun& r : model.runs) {
+        paths.folders.push_back(Join(paths.data, r.folder));
         if (r.role == RunRole::Sample) {
             samples.push_back(r.folder);
-        }
-        if (progress) {
-            progress(static_cast<int>(run) + 1, total);
         }
     }
     WriteBatchFile(paths.batch, samples);

@@ -23,10 +23,10 @@ namespace sorvane::demo {
 
 struct DemoSetPaths {
     std::string root;
-    std::string method;    // the method folder
-    std::string data;      // the folder of the data folders
-    std::string settings;  // the settings folder (Review.ini, Default.col)
-    std::string batch;     // the batch file
+    std::string method;               // the method folder
+    std::string data;                 // the folder of the data folders
+    std::string settings;             // the settings folder (Review.ini, Default.col)
+    std::string batch;                // the batch file
     std::vector<std::string> folders; // every data folder, in sequence order
 };
 

@@ -31,12 +31,12 @@
 namespace sorvane::demo {
 
 inline constexpr std::uint32_t kScanIntervalMs = 500;
-inline constexpr std::uint32_t kFirstScanMs = 72000;   // 1.2 min (end of the solvent delay)
-inline constexpr std::uint32_t kLastScanMs = 1920000;  // 32.0 min
-inline constexpr double kBaselineHalfWidthMin = 0.4;   // baseline ions around each compound
-inline constexpr int kLevels = 5;                      // calibration levels "1" … "5"
-inline constexpr double kIstdConc = 25.0;              // ug/L of every internal standard
-inline constexpr double kSurrogateSpike = 50.0;        // ug/L of each surrogate in a sample
+inline constexpr std::uint32_t kFirstScanMs = 72000;  // 1.2 min (end of the solvent delay)
+inline constexpr std::uint32_t kLastScanMs = 1920000; // 32.0 min
+inline constexpr double kBaselineHalfWidthMin = 0.4;  // baseline ions around each compound
+inline constexpr int kLevels = 5;                     // calibration levels "1" … "5"
+inline constexpr double kIstdConc = 25.0;             // ug/L of every internal standard
+inline constexpr double kSurrogateSpike = 50.0;       // ug/L of each surrogate in a sample
 inline constexpr std::uint32_t kMaxAbundance = 16383u * 512u;
 
 // Flat baseline (counts) of an ion; the same in every run.
@@ -68,8 +68,8 @@ struct DemoCompound {
     double sigmaSec = 1.5;             // peak width (Gaussian sigma, seconds)
     int curveFit = 1;                  // 0 linear, 1 average response factor
     std::array<double, kLevels> levelConc{}; // ug/L at levels 1 … 5
-    double surrogateSpike = 0;         // spiked amount of a surrogate (auxRep[0]), else 0
-    bool extra = false;                // beyond the method's own 40 (larger sets only)
+    double surrogateSpike = 0;               // spiked amount of a surrogate (auxRep[0]), else 0
+    bool extra = false;                      // beyond the method's own 40 (larger sets only)
 };
 
 // What a run is in the sequence.
@@ -80,14 +80,14 @@ enum class ResLayout { V2009, V2002, D0000, PreD0000 };
 
 // Review states and special files, each on one run of the default sequence.
 struct RunFeatures {
-    int manualIntegration = -1; // compound index integrated by hand (`modified` 1)
-    int qdel = -1;              // compound index deleted with QDel
-    int qualifierOut = -1;      // compound index whose qualifier 1 is out of range
-    bool rejected = false;      // PRE_POST.INI [Review] Reject=1 with a comment
+    int manualIntegration = -1;  // compound index integrated by hand (`modified` 1)
+    int qdel = -1;               // compound index deleted with QDel
+    int qualifierOut = -1;       // compound index whose qualifier 1 is out of range
+    bool rejected = false;       // PRE_POST.INI [Review] Reject=1 with a comment
     bool oldCalibration = false; // quantitated against the previous calibration
-    bool noPrePost = false;     // the folder has no PRE_POST.INI
-    bool simFile = false;       // the folder also holds DATASIM.MS
-    bool kovats = false;        // the folder holds KOVATS.MAC
+    bool noPrePost = false;      // the folder has no PRE_POST.INI
+    bool simFile = false;        // the folder also holds DATASIM.MS
+    bool kovats = false;         // the folder holds KOVATS.MAC
     bool reviewComments = false; // the .inf comment file holds review comments
 };
 
@@ -102,8 +102,8 @@ struct DemoRun {
     RunFeatures features;
     int vial = 0;
     TDateTime acqTime = 0;
-    double rtShiftMin = 0;   // drift of the whole run
-    double sensitivity = 1;  // instrument response factor of the run
+    double rtShiftMin = 0;      // drift of the whole run
+    double sensitivity = 1;     // instrument response factor of the run
     std::vector<double> amount; // true amount per compound (ug/L; 0 = absent)
 };
 
@@ -112,15 +112,15 @@ struct DemoPeak {
     bool present = false;
     double rtMs = 0;
     double sigmaMs = 0;
-    double area = 0;                 // target ion
+    double area = 0;                  // target ion
     std::array<double, 3> qualArea{}; // qualifier ions
-    std::uint32_t startMs = 0;       // integration window (scan times, inclusive)
+    std::uint32_t startMs = 0;        // integration window (scan times, inclusive)
     std::uint32_t endMs = 0;
 };
 
 struct DemoModel {
     DemoOptions options;
-    std::string methodName;  // "VOCPAH" (folder VOCPAH.M, results VOCPAH.res)
+    std::string methodName; // "VOCPAH" (folder VOCPAH.M, results VOCPAH.res)
     std::string methodTitle;
     TDateTime calibrated = 0;    // the method's calibration time
     TDateTime oldCalibrated = 0; // the previous calibration
@@ -143,8 +143,7 @@ std::vector<DemoRun> MakeRuns(const std::vector<DemoCompound>& compounds,
                               const DemoOptions& options);
 // The peaks of every run (areas from the amounts and the response model).
 std::vector<std::vector<DemoPeak>> MakePeaks(const std::vector<DemoCompound>& compounds,
-                                             const std::vector<DemoRun>& runs,
-                                             std::uint64_t seed);
+                                             const std::vector<DemoRun>& runs, std::uint64_t seed);
 // The whole model.  Throws std::invalid_argument for options out of range.
 DemoModel BuildDemoModel(const DemoOptions& options);
 

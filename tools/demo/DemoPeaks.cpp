@@ -59,8 +59,7 @@ DemoPeak MakePeak(const DemoCompound& c, const DemoCompound& istd, const DemoRun
 } // namespace
 
 std::vector<std::vector<DemoPeak>> MakePeaks(const std::vector<DemoCompound>& compounds,
-                                             const std::vector<DemoRun>& runs,
-                                             std::uint64_t seed) {
+                                             const std::vector<DemoRun>& runs, std::uint64_t seed) {
     std::vector<std::vector<DemoPeak>> peaks(runs.size());
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const DemoRun& run = runs[r];

@@ -18,14 +18,14 @@ constexpr int kFirstBlock = 7; // five standards, blank, check
 
 // Compounds found in each kind of contaminated groundwater.
 const std::vector<std::string> kChlorinated = {
-    "Tetrachloroethene",      "Trichloroethene",    "cis-1,2-Dichloroethene",
-    "trans-1,2-Dichloroethene", "Vinyl chloride",   "1,1-Dichloroethene",
-    "1,1-Dichloroethane",     "Chloroform",         "Carbon tetrachloride"};
-const std::vector<std::string> kFuel = {"Benzene",  "Toluene",  "Ethylbenzene",
-                                        "Xylene_1", "Xylene_2", "1,2,4-Trimethylbenzene",
+    "Tetrachloroethene",        "Trichloroethene", "cis-1,2-Dichloroethene",
+    "trans-1,2-Dichloroethene", "Vinyl chloride",  "1,1-Dichloroethene",
+    "1,1-Dichloroethane",       "Chloroform",      "Carbon tetrachloride"};
+const std::vector<std::string> kFuel = {"Benzene",    "Toluene",  "Ethylbenzene",
+                                        "Xylene_1",   "Xylene_2", "1,2,4-Trimethylbenzene",
                                         "Naphthalene"};
-const std::vector<std::string> kTar = {"Naphthalene",  "Acenaphthene", "Fluorene",
-                                       "Phenanthrene", "Fluoranthene", "Pyrene",
+const std::vector<std::string> kTar = {"Naphthalene",  "Acenaphthene",  "Fluorene",
+                                       "Phenanthrene", "Fluoranthene",  "Pyrene",
                                        "Chrysene",     "Benzo[a]pyrene"};
 
 int FindCompound(const std::vector<DemoCompound>& compounds, const std::string& name) {
@@ -59,24 +59,43 @@ std::vector<RunRole> Roles(int n) {
 void SetFeatures(DemoRun& run, int sampleNumber, const std::vector<DemoCompound>& compounds) {
     RunFeatures& f = run.features;
     switch (sampleNumber) {
-    case 1: f.kovats = f.reviewComments = true; break;
+    case 1:
+        f.kovats = f.reviewComments = true;
+        break;
     case 2:
         f.manualIntegration = FindCompound(compounds, "Toluene");
         f.reviewComments = true;
         break;
-    case 3: f.qdel = FindCompound(compounds, "Chloromethane"); break;
+    case 3:
+        f.qdel = FindCompound(compounds, "Chloromethane");
+        break;
     case 4:
         f.qualifierOut = FindCompound(compounds, "Benzene");
         f.reviewComments = true;
         break;
-    case 5: f.rejected = true; break;
-    case 6: f.oldCalibration = true; break;
-    case 7: f.noPrePost = true; break;
-    case 8: f.simFile = true; break;
-    case 9: run.layout = ResLayout::V2002; break;
-    case 10: run.layout = ResLayout::D0000; break;
-    case 11: run.layout = ResLayout::PreD0000; break;
-    default: break;
+    case 5:
+        f.rejected = true;
+        break;
+    case 6:
+        f.oldCalibration = true;
+        break;
+    case 7:
+        f.noPrePost = true;
+        break;
+    case 8:
+        f.simFile = true;
+        break;
+    case 9:
+        run.layout = ResLayout::V2002;
+        break;
+    case 10:
+        run.layout = ResLayout::D0000;
+        break;
+    case 11:
+        run.layout = ResLayout::PreD0000;
+        break;
+    default:
+        break;
     }
 }
 
@@ -100,8 +119,8 @@ void SampleAmounts(DemoRun& run, int sampleNumber, const std::vector<DemoCompoun
         const double amount = std::clamp(std::exp(rnd.Normal(std::log(12.0), 1.0)), 0.3, 150.0);
         run.amount[i] = rnd.Chance(p) ? amount : 0.0;
     }
-    for (int forced : {run.features.manualIntegration, run.features.qdel,
-                       run.features.qualifierOut}) {
+    for (int forced :
+         {run.features.manualIntegration, run.features.qdel, run.features.qualifierOut}) {
         if (forced >= 0 && run.amount[forced] <= 0) {
             run.amount[forced] = 8.5;
         }
@@ -130,8 +149,7 @@ void FillAmounts(DemoRun& run, int level, int sampleNumber,
     }
 }
 
-void Describe(DemoRun& run, int index, int level, int sampleNumber, int blankNumber,
-              int qcNumber) {
+void Describe(DemoRun& run, int index, int level, int sampleNumber, int blankNumber, int qcNumber) {
     char text[96];
     switch (run.role) {
     case RunRole::Calibration:

@@ -139,9 +139,8 @@ std::vector<DemoQuantResult> Quantitate(const DemoModel& model, std::size_t run,
         const DemoPeak& istdPeak = model.peaks[run][k];
         DemoQuantResult& q = out[i];
         const double expected = c.rtMin * 60000.0;
-        const double shift = k != i && istdPeak.present
-                                 ? istdPeak.rtMs - model.compounds[k].rtMin * 60000.0
-                                 : 0.0;
+        const double shift =
+            k != i && istdPeak.present ? istdPeak.rtMs - model.compounds[k].rtMin * 60000.0 : 0.0;
         q.adjustedExpRtMs = static_cast<std::uint32_t>(std::lround(expected + shift));
         q.baseline = measured[i].baseline;
         q.qualBaseline = measured[i].qualBaseline;

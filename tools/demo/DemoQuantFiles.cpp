@@ -13,7 +13,7 @@
 namespace sorvane::demo {
 namespace {
 
-constexpr double kWindowMin = 0.3;       // chromatogram window either side (rt_d_left/right)
+constexpr double kWindowMin = 0.3;          // chromatogram window either side (rt_d_left/right)
 constexpr std::uint32_t kRtRangeMs = 15000; // search range either side of the expected time
 
 TQuant_Environment Environment(const DemoModel& model, TDateTime calibrated) {
@@ -163,10 +163,14 @@ void FillRecord(const DemoModel& model, std::size_t i, const DemoQuantResult& q,
 
 QuantLayout LayoutOf(ResLayout layout) {
     switch (layout) {
-    case ResLayout::V2002: return QuantLayout::L2002;
-    case ResLayout::D0000: return QuantLayout::D_00_00;
-    case ResLayout::PreD0000: return QuantLayout::Pre_D_00_00;
-    case ResLayout::V2009: break;
+    case ResLayout::V2002:
+        return QuantLayout::L2002;
+    case ResLayout::D0000:
+        return QuantLayout::D_00_00;
+    case ResLayout::PreD0000:
+        return QuantLayout::Pre_D_00_00;
+    case ResLayout::V2009:
+        break;
     }
     return QuantLayout::L2009;
 }

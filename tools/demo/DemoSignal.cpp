@@ -29,9 +29,9 @@ struct Grid {
     std::uint32_t first;
     std::uint32_t last;
     std::uint32_t step;
-    double gain;          // peak scale (selected-ion scans are more sensitive)
+    double gain; // peak scale (selected-ion scans are more sensitive)
     double baselineScale;
-    bool background;      // air and column bleed ions
+    bool background; // air and column bleed ions
 };
 
 std::vector<Track> MakeTracks(const DemoModel& model, std::size_t run, const Grid& grid,
@@ -135,7 +135,8 @@ DemoRendered Render(const DemoModel& model, std::size_t run, const Grid& grid, d
         for (const Track* k : active) {
             if (k->present && t >= k->intStart && t <= k->intEnd) {
                 for (int s = 0; s < 4; ++s) {
-                    sums[k->compound][s] += k->ions[s] > 0 ? FindStored(scan.points, k->ions[s]) : 0;
+                    sums[k->compound][s] +=
+                        k->ions[s] > 0 ? FindStored(scan.points, k->ions[s]) : 0;
                 }
                 ++counts[k->compound];
             }
@@ -166,7 +167,8 @@ DemoRendered Render(const DemoModel& model, std::size_t run, const Grid& grid, d
 } // namespace
 
 std::uint32_t StoredAbundance(double value) {
-    const double clamped = std::clamp(std::nearbyint(value), 0.0, static_cast<double>(kMaxAbundance));
+    const double clamped =
+        std::clamp(std::nearbyint(value), 0.0, static_cast<double>(kMaxAbundance));
     auto a = static_cast<std::uint32_t>(clamped);
     int e = 0;
     while (a > 16383) {
@@ -177,13 +179,11 @@ std::uint32_t StoredAbundance(double value) {
 }
 
 DemoRendered RenderRun(const DemoModel& model, std::size_t run) {
-    return Render(model, run, {kFirstScanMs, kLastScanMs, kScanIntervalMs, 1.0, 1.0, true}, 0.0,
-                  5);
+    return Render(model, run, {kFirstScanMs, kLastScanMs, kScanIntervalMs, 1.0, 1.0, true}, 0.0, 5);
 }
 
 DemoRendered RenderSimRun(const DemoModel& model, std::size_t run) {
-    DemoRendered sim =
-        Render(model, run, {810000, kLastScanMs, 250, 4.0, 0.5, false}, 14.5, 6);
+    DemoRendered sim = Render(model, run, {810000, kLastScanMs, 250, 4.0, 0.5, false}, 14.5, 6);
     sim.measured.clear();
     return sim;
 }

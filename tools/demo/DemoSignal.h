@@ -22,9 +22,9 @@ struct DemoScan {
 
 // What the integrator finds for one compound in one run.
 struct DemoMeasured {
-    double response = 0;                 // target ion, baseline subtracted (0 when absent)
-    std::array<double, 3> qualResp{};    // qualifier ions, same window
-    double baseline = 0;                 // flat baseline of the target ion
+    double response = 0;                  // target ion, baseline subtracted (0 when absent)
+    std::array<double, 3> qualResp{};     // qualifier ions, same window
+    double baseline = 0;                  // flat baseline of the target ion
     std::array<double, 3> qualBaseline{}; // flat baselines of the qualifier ions
 };
 

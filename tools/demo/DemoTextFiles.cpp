@@ -61,7 +61,8 @@ std::vector<std::pair<std::size_t, std::string>> ReviewComments(const DemoModel&
         }
     } else if (r.features.kovats) {
         out.emplace_back(find("Fluorobenzene"), "OK");
-        out.emplace_back(find("Benzo[a]pyrene"), "Peak tailing \xE2\x80\x93 column maintenance due");
+        out.emplace_back(find("Benzo[a]pyrene"),
+                         "Peak tailing \xE2\x80\x93 column maintenance due");
     }
     return out;
 }
@@ -114,7 +115,8 @@ std::string PrePostText(const DemoModel& model, std::size_t run) {
     if (r.features.rejected) {
         ini.Section("Review");
         ini.Key("Reject", "1");
-        ini.Key("Comment", "Headspace bubble in vial (received at 9 \xC2\xB0" "C) \xE2\x80\x93 resample");
+        ini.Key("Comment", "Headspace bubble in vial (received at 9 \xC2\xB0"
+                           "C) \xE2\x80\x93 resample");
     }
     ini.Section("");
     return ini.Take();
