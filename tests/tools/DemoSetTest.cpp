@@ -5,6 +5,9 @@
 #include "demo/DemoGenerator.h"
 
 #include "datafolder/DataMs.h"
+#include "datafolder/Log.h"
+#include "datafolder/XFIni.h"
+#include "datafolder/XFKovatsMac.h"
 #include "formats/QuantQdb.h"
 #include "formats/QuantRsltFile.h"
 #include "model/BatchFile.h"
@@ -189,6 +192,40 @@ TEST_F(DemoSetTest, ResponsesAndAmountsAgreeWithTheMsData) {
         }
     }
     EXPECT_GT(checked, 50);
+}
+
+// The run information, the review decisions, the review comments and the retention-index table
+// as the watched files read them.
+TEST_F(DemoSetTest, SampleInformationCommentsAndRetentionIndexRead) {
+    TLog log;
+    for (std::size_t run = 0; run < M().runs.size(); ++run) {
+        const DemoRun& r = M().runs[run];
+        TXFPrepost prePost(P().folders[run] + "/PRE_POST.INI", log);
+        EXPECT_EQ(prePost.Refresh(true), !r.features.noPrePost) << r.folder;
+        if (r.features.noPrePost) {
+            continue;
+        }
+        EXPECT_EQ(prePost.RunType(), r.runType) << r.folder;
+        EXPECT_EQ(prePost.LevelId(), r.levelId) << r.folder;
+        EXPECT_EQ(prePost.AlsBottle(), r.vial) << r.folder;
+        EXPECT_EQ(prePost.Reject(), r.features.rejected ? 1 : 0) << r.folder;
+        EXPECT_EQ(prePost.Comment().empty(), !r.features.rejected) << r.folder;
+    }
+
+    TXFQuantInf comments(P().folders[8] + "/VOCPAH.inf", log); // MW-02, manual integration
+    ASSERT_TRUE(comments.Refresh(false));
+    EXPECT_EQ(comments.ReadComment(TXFQuantInf::SectionName(16, "Toluene")), "Check integration");
+    TXFQuantInf tailing(P().folders[7] + "/VOCPAH.inf", log); // MW-01
+    ASSERT_TRUE(tailing.Refresh(false));
+    EXPECT_EQ(tailing.ReadComment(TXFQuantInf::SectionName(39, "Benzo[a]pyrene")),
+              "Peak tailing \xE2\x80\x93 column maintenance due");
+
+    TXFKovatsMac kovats(P().folders[7] + "/KOVATS.MAC", log);
+    ASSERT_TRUE(kovats.Refresh(true));
+    EXPECT_EQ(kovats.FirstRct(), kFirstAlkane);
+    EXPECT_EQ(kovats.LastRct(), kLastAlkane);
+    EXPECT_DOUBLE_EQ(kovats.Index(AlkaneRetentionTime(10)), 1000.0);
+    EXPECT_GT(kovats.Created(), 0.0);
 }
 
 TEST_F(DemoSetTest, BatchAndReviewMarksLoad) {
