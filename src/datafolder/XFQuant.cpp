@@ -4,6 +4,9 @@
 namespace sorvane {
 
 std::string FileBaseName(std::string_view path) {
+    while (!path.empty() && (path.back() == '/' || path.back() == '\\')) {
+        path.remove_suffix(1);
+    }
     const std::size_t slash = path.find_last_of("/\\");
     std::string_view name = slash == path.npos ? path : path.substr(slash + 1);
     if (const std::size_t dot = name.rfind('.'); dot != name.npos) {

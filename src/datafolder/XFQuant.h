@@ -41,7 +41,8 @@ class TXFQuantDb : public TXFile {
     TQuant_QDB_MemMap obj_;
 };
 
-// The last component of a path (either separator) without its extension.
+// The last component of a path (either separator; trailing separators dropped first, so
+// C:\\MSDCHEM\\1\\METHODS\\ gives METHODS) without its extension.
 std::string FileBaseName(std::string_view path);
 
 } // namespace sorvane

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "datafolder/XFDataMs.h"
 #include "datafolder/XFIni.h"
 #include "datafolder/XFQuant.h"
+#include "fixtures/DataMsWriter.h"
 #include "fixtures/QuantFileWriter.h"
 #include "formats/ReadError.h"
 #include "platform/FileSystem.h"
@@ -262,6 +264,8 @@ TEST(XFQuant, ResultsAndDatabaseFilesLoadAndFailWithTheirReaders) {
     TXFQuantRes res(dir / "VOC.res");
     EXPECT_EQ(res.MethodBaseName(), "VOC");
     EXPECT_EQ(FileBaseName("C:\\methods\\VOC.M"), "VOC");
+    EXPECT_EQ(FileBaseName("C:\\MSDCHEM\\1\\METHODS\\"), "METHODS");
+    EXPECT_EQ(FileBaseName("/data/run.D/"), "run");
     WriteText(dir / "VOC.res", std::string(100, '\x07'));
     EXPECT_FALSE(res.Refresh(true));
     EXPECT_TRUE(res.Exists());
@@ -279,6 +283,28 @@ TEST(XFQuant, ResultsAndDatabaseFilesLoadAndFailWithTheirReaders) {
     ShiftMTime(qdb, 10);
     EXPECT_FALSE(db.Refresh(true));
     EXPECT_FALSE(db.IsLoaded());
+}
+
+TEST(XFDataMs, MsDataFilesLoadAndFailWithTheirReader) {
+    const ScratchDir dir;
+    fixtures::DataMsWriter w;
+    w.AddScan(1000, {fixtures::MzPoint(69.0, 500)});
+    w.AddScan(1500, {fixtures::MzPoint(69.0, 700)});
+    const auto bytes = w.Bytes();
+    for (const char* name : {"DATA.MS", "DATASIM.MS"}) {
+        const std::string path = dir / name;
+        test::WriteBytes(path, bytes);
+        std::unique_ptr<TXFDataMs> f = std::string(name) == "DATA.MS"
+                                           ? std::make_unique<TXFDataMs>(path)
+                                           : std::make_unique<TXFDataSimMs>(path);
+        ASSERT_TRUE(f->Refresh(true)) << f->LastError();
+        EXPECT_EQ(f->obj().NumSpectra(), 2);
+        std::filesystem::resize_file(path, 300); // the directory is gone
+        ShiftMTime(path, 10);
+        EXPECT_FALSE(f->Refresh(true)) << name;
+        EXPECT_FALSE(f->IsLoaded());
+        EXPECT_TRUE(f->Refresh(true)); // not retried until it changes
+    }
 }
 
 } // namespace
