@@ -28,7 +28,9 @@ void TLog::Write(std::string_view text) {
         }
         kept_.push_back(line);
     }
-    for (const auto& [id, sink] : sinks_) {
+    // A copy, so that a sink may attach or detach sinks while it is called.
+    const auto sinks = sinks_;
+    for (const auto& [id, sink] : sinks) {
         sink(line);
     }
 }

@@ -31,7 +31,7 @@ class TLog {
     void ResetLevel() { level_ = 0; }
     std::int32_t Level() const { return level_; }
 
-    // Attaches a sink; the returned id detaches it again.  Sinks must not write to this log.
+    // Attaches a sink; the returned id detaches it again.  A sink must not write to this log.
     int AddSink(Sink sink);
     void RemoveSink(int id);
 
