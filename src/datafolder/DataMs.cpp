@@ -2,6 +2,7 @@
 #include "datafolder/DataMs.h"
 
 #include "formats/ReadError.h"
+#include "formats/Timestamp.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -150,6 +151,10 @@ std::string TDataMs::AcqMethod() const {
 }
 std::string TDataMs::AcqTimeText() const {
     return HeaderText(kDateTime.offset, kDateTime.width);
+}
+
+TDateTime TDataMs::AcqTime() const {
+    return ParseTimestamp(AcqTimeText(), fileName_);
 }
 
 void TDataMs::CheckScanIndex(int Index) const {

@@ -97,6 +97,32 @@ TEST(DataMsHeader, FullFieldStopsAtItsWidthAndLengthByteIsIgnored) {
     EXPECT_EQ(ms.User(), "X");
 }
 
+TEST(DataMsHeader, AcqTimeParsesTheTextElseTakesTheFileTime) {
+    test::ScratchDir dir;
+    const std::string path = dir / "DATA.MS";
+    const struct {
+        const char* text;
+        bool parses;
+        DateTimeParts parts;
+    } cases[] = {
+        {"27 Jan 11  10:25 pm", true, {2011, 1, 27, 22, 25, 0, 0}},
+        {"Thu Mar 05 14:22:31 2009", true, {2009, 3, 5, 14, 22, 31, 0}},
+        {"not a time", false, {}},
+        {"", false, {}},
+    };
+    for (const auto& c : cases) {
+        DataMsWriter w;
+        w.texts.dateTime = c.text;
+        w.Write(path);
+        TDataMs ms(path);
+        ms.Load();
+        const TDateTime expected =
+            c.parses ? *platform::TryEncodeDateTime(c.parts) : platform::LastWriteTimeLocal(path);
+        EXPECT_NE(expected, 0.0);
+        EXPECT_DOUBLE_EQ(ms.AcqTime(), expected) << c.text;
+    }
+}
+
 TEST(DataMsHeader, EmptyBeforeLoading) {
     TDataMs ms("never.ms");
     EXPECT_EQ(ms.NumSpectra(), -1);

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// `sorvane-cli eic` run as a program on small MS data files.
+#include "fixtures/DataMsWriter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+namespace sorvane {
+namespace {
+
+struct CliResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string CliPath() {
+    return std::string(SORVANE_BINARY_DIR) + "/app/sorvane-cli";
+}
+
+CliResult RunCli(const test::ScratchDir& dir, const std::string& args) {
+    const std::string out = dir / "stdout.txt";
+    const std::string err = dir / "stderr.txt";
+    const std::string cmd = "'" + CliPath() + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(cmd.c_str());
+    CliResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = test::ReadText(out);
+    r.err = test::ReadText(err);
+    return r;
+}
+
+#define REQUIRE_CLI()                                                                              \
+    if (!std::filesystem::exists(CliPath())) {                                                     \
+        GTEST_SKIP() << "sorvane-cli is not built";                                                \
+    }
+
+TEST(CliEic, PrintsTheEicOfRoundedMassAndTimes) {
+    REQUIRE_CLI();
+    test::ScratchDir dir;
+    fixtures::DataMsWriter w;
+    for (std::uint32_t i = 0; i < 10; ++i) {
+        w.AddScan(500 + 250 * i, {{1380, 10 * i + 1}, {1386, 5}, {1460, 999}});
+    }
+    w.Write(dir / "DATA.MS");
+
+    // m/z 69.02 is 1380.4 twentieths -> 1380; 0.0125 min = 750 ms (scan 1), 0.0375 min =
+    // 2250 ms (scan 7, not included).
+    const CliResult r =
+        RunCli(dir, "eic '" + (dir / "DATA.MS") + "' --mz 69.02 --from 0.0125 --to 0.0375 --json");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["description"], "EIC 69.0");
+    EXPECT_EQ(j["size"], 6);
+    EXPECT_EQ(j["x0"], 750);
+    EXPECT_EQ(j["x1"], 2000);
+    EXPECT_EQ(j["y0"], 11);
+    EXPECT_EQ(j["y1"], 61);
+    EXPECT_EQ(j["time_ms"], nlohmann::json({750, 1000, 1250, 1500, 1750, 2000}));
+    EXPECT_EQ(j["response"], nlohmann::json({11, 21, 31, 41, 51, 61}));
+
+    const CliResult text = RunCli(dir, "eic '" + (dir / "DATA.MS") + "' --mz 0 --from 0 --to 1");
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("EIC 0.0\npoints 9  time 500 .. 2500 ms", 0), 0u) << text.out;
+}
+
+TEST(CliEic, FailedLoadExitsWithTwo) {
+    REQUIRE_CLI();
+    test::ScratchDir dir;
+    test::WriteBytes(dir / "short.ms", std::vector<std::uint8_t>(100, 0x20));
+    const struct {
+        std::string file;
+        const char* message;
+    } cases[] = {{dir / "missing.ms", "missing.ms"},
+                 {dir / "short.ms", "fewer than the 512 bytes"}};
+    for (const auto& c : cases) {
+        const CliResult r = RunCli(dir, "eic '" + c.file + "' --mz 69 --from 1 --to 2");
+        EXPECT_EQ(r.exitCode, 2) << c.file;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+} // namespace
+} // namespace sorvane
