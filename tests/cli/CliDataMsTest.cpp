@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// `sorvane-cli eic` run as a program on small MS data files.
+// `sorvane-cli eic` and `sorvane-cli inspect` run as a program on small MS data files.
 #include "fixtures/DataMsWriter.h"
 #include "support/TestSupport.h"
 
@@ -84,6 +84,48 @@ TEST(CliEic, FailedLoadExitsWithTwo) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+TEST(CliInspectMs, RecognisesTheFileByContentAndShowsHeaderAndFirstScans) {
+    REQUIRE_CLI();
+    test::ScratchDir dir;
+    fixtures::DataMsWriter w;
+    w.texts = {"Sample 31", "spiked", "HZP", "27 Jan 11  10:25 pm", "FIEHN_PNNL"};
+    for (std::uint32_t i = 0; i < 7; ++i) {
+        w.AddScan(1000 + 500 * i, {{1380, 10 * i + 1}});
+    }
+    w.Write(dir / "run.bin"); // any name: the content decides
+
+    const CliResult r = RunCli(dir, "inspect --json '" + (dir / "run.bin") + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["sample_name"], "Sample 31");
+    EXPECT_EQ(j["misc_info"], "spiked");
+    EXPECT_EQ(j["user"], "HZP");
+    EXPECT_EQ(j["acq_method"], "FIEHN_PNNL");
+    EXPECT_EQ(j["acq_time"], "2011-01-27T22:25:00");
+    EXPECT_EQ(j["num_spectra"], 7);
+    EXPECT_EQ(j["first_rt_ms"], 1000);
+    EXPECT_EQ(j["last_rt_ms"], 4000);
+    EXPECT_EQ(j["tic_first5"], nlohmann::json({1, 11, 21, 31, 41}));
+
+    const CliResult text = RunCli(dir, "inspect '" + (dir / "run.bin") + "'");
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("Sample 31"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("1 11 21 31 41"), std::string::npos) << text.out;
+}
+
+TEST(CliInspectMs, DamagedFileExitsWithTwo) {
+    REQUIRE_CLI();
+    test::ScratchDir dir;
+    fixtures::DataMsWriter w;
+    w.AddScan(1000, {{1380, 1}});
+    auto bytes = w.Bytes();
+    bytes[278] = 0x7F; // Num_Data_Records far beyond the file
+    test::WriteBytes(dir / "DATA.MS", bytes);
+    const CliResult r = RunCli(dir, "inspect '" + (dir / "DATA.MS") + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("DATA.MS: the header claims"), std::string::npos) << r.err;
 }
 
 } // namespace
