@@ -30,6 +30,9 @@ class TXFile {
     // Last-write time (platform ticks, exact comparison) recorded at the last load; 0 when none.
     platform::FileTime ModifiedTime() const { return modifiedTime_.value_or(0); }
     bool HasModifiedTime() const { return modifiedTime_.has_value(); }
+    // Forgets the recorded last-write time, so that the next Refresh reads the file again even
+    // when another program rewrote it within the file system's time resolution.
+    void ClearModifiedTime() { modifiedTime_.reset(); }
 
     // True when the file's last-write time differs from the recorded one, or cannot be read.
     // A failure is logged (two lines: what failed, then LastError) only when MustExist.  A missing
