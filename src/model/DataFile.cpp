@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+#include "model/DataFile.h"
+
+#include "datafolder/Log.h"
+#include "datafolder/XFile.h"
+#include "model/Data.h"
+#include "model/PathRules.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+
+namespace sorvane {
+
+TDataFile::TDataFile(std::string fileName, TData* data, TLog& log)
+    : Data(data), FileName(std::move(fileName)), log_(log),
+      methodBaseName_(data != nullptr ? data->MethodBaseName : std::string()) {
+    QuantRes = std::make_unique<TXFQuantRes>(JoinPath(FileName, methodBaseName_ + ".res"), log_);
+    QuantInf = std::make_unique<TXFQuantInf>(JoinPath(FileName, methodBaseName_ + ".inf"), log_);
+    DataMs = std::make_unique<TXFDataMs>(JoinPath(FileName, "DATA.MS"), log_);
+    DataSimMs = std::make_unique<TXFDataSimMs>(JoinPath(FileName, "DATASIM.MS"), log_);
+    PrePost = std::make_unique<TXFPrepost>(JoinPath(FileName, "PRE_POST.INI"), log_);
+    KovatsMac = std::make_unique<TXFKovatsMac>(JoinPath(FileName, "KOVATS.MAC"), log_);
+}
+
+TDataFile::~TDataFile() = default;
+
+void TDataFile::BindMethod(const std::string& methodBaseName) {
+    methodBaseName_ = methodBaseName;
+    QuantRes = std::make_unique<TXFQuantRes>(JoinPath(FileName, methodBaseName_ + ".res"), log_);
+    QuantInf = std::make_unique<TXFQuantInf>(JoinPath(FileName, methodBaseName_ + ".inf"), log_);
+}
+
+void TDataFile::AddFailure(const std::string& fileName) {
+    Messages.push_back("Failed " + std::string(ExtractFileName(fileName)));
+}
+
+bool TDataFile::Refresh() {
+    Messages.clear();
+    if (Data != nullptr) {
+        TDataFileList& failures = Data->LoadFailures;
+        for (std::size_t i = failures.size(); i-- > 0;) {
+            if (platform::SameTextIgnoreCase(failures[i]->FileName, FileName)) {
+                failures.Delete(i);
+            }
+        }
+    }
+    bool ok = true;
+    const auto check = [&](bool refreshed, const std::string& fileName) {
+        if (!refreshed) {
+            AddFailure(fileName);
+            ok = false;
+        }
+    };
+
+    check(QuantRes->Refresh(true), QuantRes->FileName);
+    check(QuantInf->Refresh(false), QuantInf->FileName);
+    if (PrePost->Refresh(true)) {
+        // "LevelId" is what Sorvane writes; it overrides the "Level_ID" ChemStation wrote.
+        const std::string chemStationLevel = PrePost->mem.ReadString("Sequence", "Level_ID", "");
+        const std::string level = PrePost->mem.ReadString("Sequence", "LevelId", chemStationLevel);
+        if (QuantRes->IsLoaded) {
+            QuantRes->obj.SetSampleLevel(level);
+        }
+    } else {
+        check(false, PrePost->FileName);
+    }
+    check(DataMs->Refresh(true), DataMs->FileName);
+    if (platform::FileExists(DataSimMs->FileName)) {
+        check(DataSimMs->Refresh(true), DataSimMs->FileName);
+    }
+    if (platform::FileExists(KovatsMac->FileName)) {
+        check(KovatsMac->Refresh(true), KovatsMac->FileName);
+    }
+
+    if (!ok && Data != nullptr) {
+        Data->LoadFailures.Add(this);
+    }
+    const std::size_t compoundCount = Data != nullptr ? Data->Compound.size() : 0;
+    if (Data != nullptr && SelectedCompounds.size() != compoundCount) {
+        SelectedCompounds.assign(compoundCount, false);
+    }
+    return ok;
+}
+
+} // namespace sorvane
