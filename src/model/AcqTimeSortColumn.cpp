@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "model/AcqTimeSortColumn.h"
 
-#include "datafolder/XFile.h"
+#include "datafolder/XFDataMs.h"
 #include "model/DataFile.h"
 
 namespace sorvane {
 
 TDateTime DataFileAcqTime(const TDataFile& dataFile) {
-    return dataFile.DataMs->IsLoaded ? dataFile.DataMs->obj.AcqTime() : 0.0;
+    return dataFile.DataMs->IsLoaded() ? dataFile.DataMs->obj().AcqTime() : 0.0;
 }
 
 int TAcqTimeSortColumn::Compare(TDataFile& left, TDataFile& right, int /*iCompound*/) const {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "model/Data.h"
 
-#include "datafolder/XFile.h"
+#include "datafolder/XFQuant.h"
 #include "model/BatchFile.h"
 #include "model/DataCache.h"
 #include "model/DataFile.h"
@@ -38,7 +38,7 @@ bool TData::IsAllData() const { return platform::SameTextIgnoreCase(Batch, kAllD
 void TData::ReloadDatabase() {
     Compound.clear();
     if (QuantDb->Load(true)) {
-        for (const auto& entry : QuantDb->obj.dbRec) {
+        for (const auto& entry : QuantDb->obj().dbRec) {
             Compound.push_back(entry.compound_name);
         }
     }
@@ -46,7 +46,7 @@ void TData::ReloadDatabase() {
         *Columns.CompoundNames = Compound;
     }
     Level.clear();
-    for (const std::string& id : QuantDb->obj.env.level_id) {
+    for (const std::string& id : QuantDb->obj().env.level_id) {
         if (!id.empty()) {
             Level.push_back(id);
         }
@@ -108,11 +108,11 @@ void TData::ClearAnchors() {
     }
 }
 
-TDateTime TData::MethodCalibrated() const { return QuantDb->obj.env.calibrated; }
+TDateTime TData::MethodCalibrated() const { return QuantDb->obj().env.calibrated; }
 
 bool TData::NeedsRequant(const TDataFile& dataFile) const {
     // Exact comparison on purpose: the two values come from the same calibration save.
-    return dataFile.QuantRes->obj.header.env.calibrated != MethodCalibrated();
+    return dataFile.QuantRes->obj().header.env.calibrated != MethodCalibrated();
 }
 
 } // namespace sorvane

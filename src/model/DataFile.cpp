@@ -2,7 +2,10 @@
 #include "model/DataFile.h"
 
 #include "datafolder/Log.h"
-#include "datafolder/XFile.h"
+#include "datafolder/XFDataMs.h"
+#include "datafolder/XFIni.h"
+#include "datafolder/XFKovatsMac.h"
+#include "datafolder/XFQuant.h"
 #include "model/Data.h"
 #include "model/PathRules.h"
 #include "platform/FileSystem.h"
@@ -51,24 +54,22 @@ bool TDataFile::Refresh() {
         }
     };
 
-    check(QuantRes->Refresh(true), QuantRes->FileName);
-    check(QuantInf->Refresh(false), QuantInf->FileName);
+    check(QuantRes->Refresh(true), QuantRes->FileName());
+    check(QuantInf->Refresh(false), QuantInf->FileName());
     if (PrePost->Refresh(true)) {
-        // "LevelId" is what Sorvane writes; it overrides the "Level_ID" ChemStation wrote.
-        const std::string chemStationLevel = PrePost->mem.ReadString("Sequence", "Level_ID", "");
-        const std::string level = PrePost->mem.ReadString("Sequence", "LevelId", chemStationLevel);
-        if (QuantRes->IsLoaded) {
-            QuantRes->obj.SetSampleLevel(level);
+        // "LevelId" (written by Sorvane) wins over the "Level_ID" ChemStation wrote.
+        if (QuantRes->IsLoaded()) {
+            QuantRes->obj().SetSampleLevel(PrePost->LevelId());
         }
     } else {
-        check(false, PrePost->FileName);
+        check(false, PrePost->FileName());
     }
-    check(DataMs->Refresh(true), DataMs->FileName);
-    if (platform::FileExists(DataSimMs->FileName)) {
-        check(DataSimMs->Refresh(true), DataSimMs->FileName);
+    check(DataMs->Refresh(true), DataMs->FileName());
+    if (platform::FileExists(DataSimMs->FileName())) {
+        check(DataSimMs->Refresh(true), DataSimMs->FileName());
     }
-    if (platform::FileExists(KovatsMac->FileName)) {
-        check(KovatsMac->Refresh(true), KovatsMac->FileName);
+    if (platform::FileExists(KovatsMac->FileName())) {
+        check(KovatsMac->Refresh(true), KovatsMac->FileName());
     }
 
     if (!ok && Data != nullptr) {

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+#include "DataFolderWriter.h"
+#include "datafolder/Log.h"
+#include "datafolder/XFQuant.h"
+#include "model/Data.h"
+#include "model/DataCache.h"
+#include "model/DataFile.h"
+#include "platform/FileSystem.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::SampleSpec;
+using fixtures::WriteDataFolder;
+using fixtures::WriteMethod;
+
+class DataFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        method_ = WriteMethod(scratch_.str(), "VOC.M", {});
+        data_ = std::make_unique<TData>(platform::FromFsPath(scratch_.path() / " all data "),
+                                        method_, cache_);
+    }
+    TDataFile& File(const std::string& name) { return *cache_.Get(scratch_ / name, data_.get()); }
+
+    test::ScratchDir scratch_;
+    TLog log_;
+    TDataCache cache_{log_};
+    std::string method_;
+    std::unique_ptr<TData> data_;
+};
+
+TEST_F(DataFileTest, FailureLinesNameTheFilesThatDidNotLoad) {
+    struct Case {
+        const char* what;
+        SampleSpec spec;
+        std::function<void(const std::string& dir)> damage;
+        std::vector<std::string> messages;
+    };
+    SampleSpec onlyDataMs;
+    onlyDataMs.withResults = false;
+    onlyDataMs.withPrePost = false;
+    SampleSpec noDataMs;
+    noDataMs.withDataMs = false;
+    const auto garbage = [](const std::string& file) {
+        return [file](const std::string& dir) {
+            test::WriteText(dir + "/" + file, std::string(700, '\x7f'));
+        };
+    };
+    const Case cases[] = {
+        {"complete", {}, nullptr, {}},
+        {"only DATA.MS", onlyDataMs, nullptr, {"Failed VOC.res", "Failed PRE_POST.INI"}},
+        {"no DATA.MS", noDataMs, nullptr, {"Failed DATA.MS"}},
+        {"corrupt results", {}, garbage("VOC.res"), {"Failed VOC.res"}},
+        {"corrupt DATA.MS", {}, garbage("DATA.MS"), {"Failed DATA.MS"}},
+        {"corrupt DATASIM.MS", {}, garbage("DATASIM.MS"), {"Failed DATASIM.MS"}},
+        {"everything corrupt", {}, [&](const std::string& dir) {
+             for (const char* f : {"VOC.res", "DATA.MS", "DATASIM.MS"}) {
+                 garbage(f)(dir);
+             }
+         }, {"Failed VOC.res", "Failed DATA.MS", "Failed DATASIM.MS"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "S" + std::to_string(n++) + ".D";
+        const std::string dir = WriteDataFolder(scratch_.str(), name, c.spec);
+        if (c.damage) {
+            c.damage(dir);
+        }
+        TDataFile& file = File(name);
+        EXPECT_EQ(file.Refresh(), c.messages.empty()) << c.what;
+        EXPECT_EQ(file.Messages, c.messages) << c.what;
+        EXPECT_EQ(data_->LoadFailures.Contains(file), !c.messages.empty()) << c.what;
+    }
+}
+
+TEST_F(DataFileTest, MissingOptionalFilesAreNoFailure) {
+    // No .inf, no DATASIM.MS, no KOVATS.MAC.
+    WriteDataFolder(scratch_.str(), "S.D");
+    TDataFile& file = File("S.D");
+    EXPECT_TRUE(file.Refresh());
+    EXPECT_TRUE(file.Messages.empty());
+}
+
+TEST_F(DataFileTest, RepairedFileLeavesTheLoadFailureList) {
+    SampleSpec spec;
+    spec.withPrePost = false;
+    const std::string dir = WriteDataFolder(scratch_.str(), "S.D", spec);
+    TDataFile& file = File("S.D");
+    EXPECT_FALSE(file.Refresh());
+    EXPECT_FALSE(file.Refresh()); // retried: a missing file is tried on every refresh
+    EXPECT_EQ(data_->LoadFailures.size(), 1u);
+
+    test::WriteText(dir + "/PRE_POST.INI", "[Sequence]\r\n");
+    EXPECT_TRUE(file.Refresh());
+    EXPECT_TRUE(file.Messages.empty());
+    EXPECT_EQ(data_->LoadFailures.size(), 0u);
+}
+
+TEST_F(DataFileTest, LevelIdWinsOverLevelUnderscoreId) {
+    struct Case {
+        std::string prePost;
+        std::string level;
+        int index;
+    };
+    const Case cases[] = {
+        {"[Sequence]\r\nLevel_ID=2\r\n", "2", 1},
+        {"[Sequence]\r\nLevel_ID=2\r\nLevelId=3\r\n", "3", 2},
+        {"[Sequence]\r\nLevelId=3\r\nLevel_ID=2\r\n", "3", 2},
+        {"[Sequence]\r\nLevelId=2\r\n", "2", 1},
+        {"[Sequence]\r\nLevel_ID=2\r\nLevelId=\r\n", "", -1},
+        {"[Other]\r\nLevelId=2\r\n", "", -1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SampleSpec spec;
+        spec.prePost = c.prePost;
+        const std::string name = "L" + std::to_string(n++) + ".D";
+        WriteDataFolder(scratch_.str(), name, spec);
+        TDataFile& file = File(name);
+        ASSERT_TRUE(file.Refresh()) << c.prePost;
+        EXPECT_EQ(file.QuantRes->obj().SampleLevel, c.level) << c.prePost;
+        EXPECT_EQ(file.QuantRes->obj().SampleLevelIndex, c.index) << c.prePost;
+    }
+}
+
+TEST_F(DataFileTest, UnchangedFolderIsRefreshedWithoutReadingAndAChangedFileIsReadAgain) {
+    const std::string dir = WriteDataFolder(scratch_.str(), "S.D");
+    TDataFile& file = File("S.D");
+    ASSERT_TRUE(file.Refresh());
+
+    platform::ResetFileAccessCounts();
+    EXPECT_TRUE(file.Refresh());
+    EXPECT_EQ(platform::GetFileAccessCounts().reads, 0u);
+    EXPECT_GT(platform::GetFileAccessCounts().timeQueries, 0u);
+
+    test::ShiftMTime(dir + "/PRE_POST.INI", 5);
+    platform::ResetFileAccessCounts();
+    EXPECT_TRUE(file.Refresh());
+    EXPECT_EQ(platform::GetFileAccessCounts().reads, 1u);
+}
+
+TEST_F(DataFileTest, RefreshWithoutDataSetKeepsItsMarks) {
+    WriteDataFolder(scratch_.str(), "S.D");
+    TDataFile file(scratch_ / "S.D", nullptr, log_);
+    file.SelectedCompounds = {true, false, true};
+    EXPECT_FALSE(file.Refresh()); // no method: it binds ".res", which does not exist
+    EXPECT_EQ(file.Messages, std::vector<std::string>{"Failed .res"});
+    EXPECT_EQ(file.SelectedCompounds.size(), 3u);
+}
+
+} // namespace
+} // namespace sorvane
