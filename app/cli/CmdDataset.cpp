@@ -42,10 +42,12 @@ std::string DataSetPath(const std::string& data) {
     return AllDataPath(WithoutTrailingSeparators(data));
 }
 
-std::string FolderName(const TDataFile& file) { return std::string(ExtractFileName(file.FileName)); }
+std::string FolderName(const TDataFile& file) {
+    return std::string(ExtractFileName(file.FileName));
+}
 
-nlohmann::json ToJson(const TData& data) {
-    nlohmann::json files = nlohmann::json::array();
+nlohmann::ordered_json ToJson(const TData& data) {
+    nlohmann::ordered_json files = nlohmann::ordered_json::array();
     for (const TDataFile* file : data) {
         files.push_back({{"name", FolderName(*file)},
                          {"path", file->FileName},
@@ -55,8 +57,8 @@ nlohmann::json ToJson(const TData& data) {
     const TDateTime calibrated = data.MethodCalibrated();
     return {{"compounds", data.Compound},
             {"levels", data.Level},
-            {"calibrated", calibrated != 0 ? nlohmann::json(platform::ToIso8601(calibrated))
-                                           : nlohmann::json(nullptr)},
+            {"calibrated", calibrated != 0 ? nlohmann::ordered_json(platform::ToIso8601(calibrated))
+                                           : nlohmann::ordered_json(nullptr)},
             {"files", files}};
 }
 

@@ -33,7 +33,9 @@ TData::~TData() {
     }
 }
 
-bool TData::IsAllData() const { return platform::SameTextIgnoreCase(Batch, kAllDataName); }
+bool TData::IsAllData() const {
+    return platform::SameTextIgnoreCase(Batch, kAllDataName);
+}
 
 void TData::ReloadDatabase() {
     Compound.clear();
@@ -91,7 +93,9 @@ void TData::Refresh() {
     Sort(TGridColumnType::gcAcqTime);
 }
 
-int TData::FindDataFile(const TDataFile* dataFile) const { return IndexOf(dataFile); }
+int TData::FindDataFile(const TDataFile* dataFile) const {
+    return IndexOf(dataFile);
+}
 
 int TData::AnchorIndex() const {
     for (std::size_t i = 0; i < items_.size(); ++i) {
@@ -108,7 +112,9 @@ void TData::ClearAnchors() {
     }
 }
 
-TDateTime TData::MethodCalibrated() const { return QuantDb->obj().env.calibrated; }
+TDateTime TData::MethodCalibrated() const {
+    return QuantDb->obj().env.calibrated;
+}
 
 bool TData::NeedsRequant(const TDataFile& dataFile) const {
     // Exact comparison on purpose: the two values come from the same calibration save.

@@ -59,7 +59,8 @@ class TData : public TDataFileList {
     std::vector<std::string> Level;
     // The watched database qdb.mth; owned, never null.
     std::unique_ptr<TXFQuantDb> QuantDb;
-    // The data files whose last refresh failed (references; a file may appear more than once).
+    // The data files whose last refresh failed (references).  A file may appear more than once:
+    // the data file adds itself and the data set's refresh adds it again; only membership counts.
     TDataFileList LoadFailures;
 
     // Whether Batch is the all-data entry kAllDataName (PathRules.h), ignoring case.

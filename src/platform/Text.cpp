@@ -194,6 +194,19 @@ std::string UpperForCompare(std::string_view utf8) {
 }
 
 bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
+    // Paths are compared by the hundred in every lookup; most are plain ASCII, which needs no
+    // upper-cased copies.
+    const auto isAscii = [](std::string_view s) {
+        for (const char c : s) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (isAscii(a) && isAscii(b)) {
+        return EqualsIgnoreCase(a, b);
+    }
     return UpperForCompare(a) == UpperForCompare(b);
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Runs the built sorvane-cli on a small data set.
-#include "DataFolderWriter.h"
+#include "fixtures/DataFolderWriter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +14,15 @@
 namespace sorvane {
 namespace {
 
-struct Run {
+struct CliRun {
     int exitCode = -1;
     std::string out;
 };
 
-Run RunCli(const std::string& args) {
+CliRun RunCli(const std::string& args) {
     const std::string command =
         std::string(SORVANE_BINARY_DIR) + "/app/sorvane-cli " + args + " 2>/dev/null";
-    Run run;
+    CliRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return run;
@@ -36,7 +36,9 @@ Run RunCli(const std::string& args) {
     return run;
 }
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
 
 TEST(DatasetCommandTest, ListsCompoundsLevelsAndFilesInAcquisitionOrder) {
     test::ScratchDir scratch;
@@ -54,8 +56,8 @@ TEST(DatasetCommandTest, ListsCompoundsLevelsAndFilesInAcquisitionOrder) {
     broken.withPrePost = false;
     fixtures::WriteDataFolder(scratch.str(), "BROKEN.D", broken);
 
-    const Run run = RunCli("dataset --json --data " + Quoted(scratch.str()) + " --method " +
-                           Quoted(method + "/"));
+    const CliRun run = RunCli("dataset --json --data " + Quoted(scratch.str()) + " --method " +
+                              Quoted(method + "/"));
     ASSERT_EQ(run.exitCode, 0) << run.out;
     const auto json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["compounds"], nlohmann::json({"Benzene", "Toluene"}));
@@ -73,8 +75,8 @@ TEST(DatasetCommandTest, ListsCompoundsLevelsAndFilesInAcquisitionOrder) {
     EXPECT_EQ(files[2]["failures"], nlohmann::json({"Failed VOC.res", "Failed PRE_POST.INI"}));
     EXPECT_EQ(files[2]["needs_requant"], true);
 
-    const Run text = RunCli("dataset --data " + Quoted(scratch.str()) + " --method " +
-                            Quoted(method));
+    const CliRun text =
+        RunCli("dataset --data " + Quoted(scratch.str()) + " --method " + Quoted(method));
     ASSERT_EQ(text.exitCode, 0);
     EXPECT_NE(text.out.find("    Failed PRE_POST.INI\n"), std::string::npos) << text.out;
 }
@@ -86,10 +88,10 @@ TEST(DatasetCommandTest, MissingMethodOrDataFolderIsAnError) {
                      Quoted(scratch / "NONE.M"))
                   .exitCode,
               1);
-    EXPECT_EQ(RunCli("dataset --data " + Quoted(scratch / "nowhere") + " --method " +
-                     Quoted(method))
-                  .exitCode,
-              1);
+    EXPECT_EQ(
+        RunCli("dataset --data " + Quoted(scratch / "nowhere") + " --method " + Quoted(method))
+            .exitCode,
+        1);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "DataFolderWriter.h"
+#include "model/DataCache.h"
 #include "datafolder/Log.h"
 #include "datafolder/XFIni.h"
 #include "datafolder/XFQuant.h"
+#include "fixtures/DataFolderWriter.h"
 #include "model/Data.h"
-#include "model/DataCache.h"
 #include "model/DataFile.h"
 #include "platform/FileSystem.h"
 #include "support/TestSupport.h"
@@ -49,8 +49,8 @@ TEST(DataCacheTest, OneEntryPerFolderWhateverTheLetterCase) {
     EXPECT_EQ(cache.size(), 1u);
     EXPECT_EQ(first->FileName, lower);
     EXPECT_EQ(first->Data, &data);
-    EXPECT_EQ(Texts(log),
-              (std::vector<std::string>{"Added to cache: " + lower, "Retrieved from cache: " + upper}));
+    EXPECT_EQ(Texts(log), (std::vector<std::string>{"Added to cache: " + lower,
+                                                    "Retrieved from cache: " + upper}));
 }
 
 TEST(DataCacheTest, AnotherMethodRebindsResultsAndInfoFilesAndRefreshes) {

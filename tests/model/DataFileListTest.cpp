@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "model/DataFileList.h"
 #include "datafolder/Log.h"
 #include "model/DataFile.h"
-#include "model/DataFileList.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,9 @@ TEST_F(DataFileListTest, ExchangeSortOrdersAndRemembersItsKey) {
     KeyColumn key;
     const std::vector<std::pair<std::string, std::vector<double>>> table = {
         // name, key for compound 0, key for compound 1
-        {"A", {3, 1}}, {"B", {1, 2}}, {"C", {2, 3}}};
+        {"A", {3, 1}},
+        {"B", {1, 2}},
+        {"C", {2, 3}}};
     for (const auto& [name, k] : table) {
         Make(name);
         key.keys[{name, 0}] = k[0];

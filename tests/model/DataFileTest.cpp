@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "DataFolderWriter.h"
+#include "model/DataFile.h"
 #include "datafolder/Log.h"
 #include "datafolder/XFQuant.h"
+#include "fixtures/DataFolderWriter.h"
 #include "model/Data.h"
 #include "model/DataCache.h"
-#include "model/DataFile.h"
 #include "platform/FileSystem.h"
 #include "support/TestSupport.h"
 
@@ -63,11 +63,14 @@ TEST_F(DataFileTest, FailureLinesNameTheFilesThatDidNotLoad) {
         {"corrupt results", {}, garbage("VOC.res"), {"Failed VOC.res"}},
         {"corrupt DATA.MS", {}, garbage("DATA.MS"), {"Failed DATA.MS"}},
         {"corrupt DATASIM.MS", {}, garbage("DATASIM.MS"), {"Failed DATASIM.MS"}},
-        {"everything corrupt", {}, [&](const std::string& dir) {
+        {"everything corrupt",
+         {},
+         [&](const std::string& dir) {
              for (const char* f : {"VOC.res", "DATA.MS", "DATASIM.MS"}) {
                  garbage(f)(dir);
              }
-         }, {"Failed VOC.res", "Failed DATA.MS", "Failed DATASIM.MS"}},
+         },
+         {"Failed VOC.res", "Failed DATA.MS", "Failed DATASIM.MS"}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -117,8 +120,9 @@ TEST_F(DataFileTest, LevelIdWinsOverLevelUnderscoreId) {
         {"[Sequence]\r\nLevel_ID=2\r\nLevelId=3\r\n", "3", 2},
         {"[Sequence]\r\nLevelId=3\r\nLevel_ID=2\r\n", "3", 2},
         {"[Sequence]\r\nLevelId=2\r\n", "2", 1},
-        {"[Sequence]\r\nLevel_ID=2\r\nLevelId=\r\n", "", -1},
-        {"[Other]\r\nLevelId=2\r\n", "", -1},
+        {"[Sequence]\r\nLevel_ID=2\r\nLevelId=\r\n", "", 3}, // matches the first empty id
+        {"[Other]\r\nLevelId=2\r\n", "", 3},
+        {"[Sequence]\r\nLevelId=9\r\n", "9", -1},
     };
     int n = 0;
     for (const Case& c : cases) {

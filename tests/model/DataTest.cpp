@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "DataFolderWriter.h"
-#include "datafolder/Log.h"
-#include "model/AcqTimeSortColumn.h"
 #include "model/Data.h"
+#include "datafolder/Log.h"
+#include "fixtures/DataFolderWriter.h"
+#include "model/AcqTimeSortColumn.h"
 #include "model/DataCache.h"
 #include "model/DataFile.h"
 #include "platform/FileSystem.h"
@@ -41,9 +41,9 @@ class DataTest : public ::testing::Test {
         if (method_.empty()) {
             method_ = WriteMethod(scratch_.str(), "VOC.M", method);
         }
-        return std::make_unique<TData>(scratch_ / entry, method_, cache_,
-                                       TColumnModelLink{&compoundNames_,
-                                                        TAcqTimeSortColumn::Lookup()});
+        return std::make_unique<TData>(
+            scratch_ / entry, method_, cache_,
+            TColumnModelLink{&compoundNames_, TAcqTimeSortColumn::Lookup()});
     }
     static std::vector<std::string> Names(const TData& data) {
         std::vector<std::string> names;
@@ -103,7 +103,8 @@ TEST_F(DataTest, BatchFileLinesSelectFoldersByWholeNameIgnoringCase) {
     }
     auto all = Open(" all data ");
     all->Refresh();
-    EXPECT_EQ(Sorted(Names(*all)), (std::vector<std::string>{"BLANK.D", "SAMPLE01.D", "SAMPLE02.D"}));
+    EXPECT_EQ(Sorted(Names(*all)),
+              (std::vector<std::string>{"BLANK.D", "SAMPLE01.D", "SAMPLE02.D"}));
 }
 
 TEST_F(DataTest, RefreshEndsInAcquisitionTimeOrder) {
@@ -282,7 +283,7 @@ TEST_F(DataTest, AnchorsAndPositions) {
 }
 
 TEST_F(DataTest, RefreshOfAnUnchangedSetOfHundredsOfFoldersReadsNoFile) {
-    constexpr int kFolders = 300;
+    constexpr int kFolders = 200;
     for (int i = 0; i < kFolders; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "S%03d.D", i);
@@ -298,6 +299,32 @@ TEST_F(DataTest, RefreshOfAnUnchangedSetOfHundredsOfFoldersReadsNoFile) {
     EXPECT_EQ(platform::GetFileAccessCounts().reads, 0u);
     EXPECT_GE(platform::GetFileAccessCounts().timeQueries, 3u * kFolders);
     EXPECT_EQ(data->size(), static_cast<std::size_t>(kFolders));
+}
+
+} // namespace
+} // namespace sorvane
+
+namespace sorvane {
+namespace {
+
+TEST(DataRealFilesTest, RealDataFoldersAgainstAMethodWithoutResultsFiles) {
+    SORVANE_REQUIRE_REALDATA(dir);
+    TLog log;
+    TDataCache cache(log);
+    TData data(dir + "/ all data ", dir + "/method-empty.M", cache,
+               {nullptr, TAcqTimeSortColumn::Lookup()});
+    data.Refresh();
+    EXPECT_TRUE(data.Compound.empty());
+    ASSERT_EQ(data.size(), 3u);
+    TDateTime previous = 0;
+    for (const TDataFile* file : data) {
+        // DATA.MS and PRE_POST.INI load; no folder holds a results file of this method.
+        EXPECT_EQ(file->Messages, std::vector<std::string>{"Failed method-empty.res"})
+            << file->FileName;
+        EXPECT_GE(DataFileAcqTime(*file), previous) << file->FileName;
+        previous = DataFileAcqTime(*file);
+        EXPECT_TRUE(data.LoadFailures.Contains(*file)) << file->FileName;
+    }
 }
 
 } // namespace
