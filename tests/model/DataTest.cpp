@@ -290,8 +290,11 @@ TEST_F(DataTest, RefreshOfAnUnchangedSetOfHundredsOfFoldersReadsNoFile) {
         Folder(name, i % 60);
     }
     auto data = Open(" all data ");
+    platform::ResetFileAccessCounts();
     data->Refresh();
     ASSERT_EQ(data->size(), static_cast<std::size_t>(kFolders));
+    // The probe sees the readers: results file, PRE_POST.INI and DATA.MS of every folder.
+    EXPECT_GE(platform::GetFileAccessCounts().reads, 3u * kFolders);
     ASSERT_TRUE(data->LoadFailures.empty());
 
     platform::ResetFileAccessCounts();
