@@ -2,12 +2,17 @@
 #include "model/AcqTimeSortColumn.h"
 
 #include "datafolder/XFDataMs.h"
+#include "formats/Timestamp.h"
 #include "model/DataFile.h"
 
 namespace sorvane {
 
 TDateTime DataFileAcqTime(const TDataFile& dataFile) {
-    return dataFile.DataMs->IsLoaded() ? dataFile.DataMs->obj().AcqTime() : 0.0;
+    if (!dataFile.DataMs->IsLoaded()) {
+        return 0.0;
+    }
+    const TDataMs& ms = dataFile.DataMs->obj();
+    return ParseTimestamp(ms.AcqTimeText(), ms.FileName());
 }
 
 int TAcqTimeSortColumn::Compare(TDataFile& left, TDataFile& right, int /*iCompound*/) const {
