@@ -1,17 +1,151 @@
 // SPDX-License-Identifier: MIT
+// sorvane-cli table: the data grid's texts for a data set (a batch file, or a folder meaning its
+// all-data entry) against a method, as tab-separated lines or as JSON.
 #include "Commands.h"
 
 #include <iostream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "columns/Columns.h"
+#include "columns/DataGridText.h"
+#include "datafolder/Log.h"
+#include "model/Data.h"
+#include "model/DataCache.h"
+#include "model/PathRules.h"
 
 namespace sorvane::cli {
 
+namespace {
+
+struct TableOptions {
+    std::string data;
+    std::string method;
+    std::string columns;
+    std::string sort;
+    bool json = false;
+};
+
+std::string WithoutTrailingSeparators(std::string path) {
+    while (path.size() > 1 && IsPathSeparator(path.back())) {
+        path.pop_back();
+    }
+    return path;
+}
+
+std::string DataSetPath(const std::string& data) {
+    if (IsBatchPath(data) || IsAllDataPath(data)) {
+        return data;
+    }
+    return AllDataPath(WithoutTrailingSeparators(data));
+}
+
+[[noreturn]] void Fail(const std::string& message, int code) {
+    std::cerr << "table: " << message << "\n";
+    throw CLI::RuntimeError(code);
+}
+
+void LoadColumns(TColumns& columns, const std::string& file) {
+    columns.ShowMessage = [](const std::string& message) { std::cerr << message << "\n"; };
+    if (!columns.LoadFromFile(file)) {
+        Fail("no table without its column configuration", kExitLoadFailed);
+    }
+}
+
+// "NAME" or "NAME:N" (N the 1-based compound number).
+void SortBy(TData& data, const TColumns& columns, const std::string& key) {
+    const auto colon = key.find(':');
+    const std::string name = key.substr(0, colon);
+    const TColumn* column = columns.FindByName(name);
+    if (column == nullptr) {
+        Fail("no column named \"" + name + "\"", kExitUsage);
+    }
+    int iCompound = -1;
+    if (colon != std::string::npos) {
+        const std::string number = key.substr(colon + 1);
+        std::size_t used = 0;
+        long n = 0;
+        try {
+            n = std::stol(number, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        const auto count = static_cast<long>(columns.CompoundNames.size());
+        if (used != number.size() || used == 0 || n < 1 || n > count) {
+            Fail("compound number \"" + number + "\" is not between 1 and " +
+                     std::to_string(count),
+                 kExitUsage);
+        }
+        iCompound = static_cast<int>(n - 1);
+    } else if (column->ColumnSection == TColumnSection::csCompound) {
+        Fail("\"" + name + "\" is a compound column: give the compound as " + name + ":N",
+             kExitUsage);
+    }
+    data.Sort(column, iCompound);
+}
+
+// Tabs and line breaks inside a cell would break the line structure of the output.
+std::string Cell(std::string text) {
+    for (char& c : text) {
+        if (c == '\t' || c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+void PrintLine(const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        std::cout << (i ? "\t" : "") << Cell(cells[i]);
+    }
+    std::cout << "\n";
+}
+
+void Run(const TableOptions& options) {
+    TLog log;
+    TDataCache cache(log);
+    TColumns columns;
+    LoadColumns(columns, options.columns);
+    TColumnModelLink link;
+    link.CompoundNames = &columns.CompoundNames;
+    link.FindColumn = [&columns](TGridColumnType type) -> TSortColumn* {
+        return columns.Find(type);
+    };
+    TData data(DataSetPath(options.data), options.method, cache, link);
+    data.Refresh();
+    if (!options.sort.empty()) {
+        SortBy(data, columns, options.sort);
+    }
+    const TDataGridText grid = BuildDataGridText(columns, data);
+    if (options.json) {
+        nlohmann::json out = {{"header_groups", grid.HeaderGroups},
+                              {"captions", grid.Captions},
+                              {"rows", grid.Rows}};
+        std::cout << out.dump(2) << "\n";
+        return;
+    }
+    PrintLine(grid.HeaderGroups);
+    PrintLine(grid.Captions);
+    for (const auto& row : grid.Rows) {
+        PrintLine(row);
+    }
+}
+
+} // namespace
+
 void AddTableCommand(CLI::App& app) {
+    auto options = std::make_shared<TableOptions>();
     auto* cmd = app.add_subcommand("table", "Print the data grid's texts");
-    cmd->allow_extras();
-    cmd->callback([] {
-        std::cerr << "table: not available yet\n";
-        throw CLI::RuntimeError(kExitUsage);
-    });
+    cmd->add_option("--data", options->data, "Data folder (its all-data entry) or batch file")
+        ->required();
+    cmd->add_option("--method", options->method, "Method folder (*.M)")->required();
+    cmd->add_option("--columns", options->columns, "Column configuration file (*.col)");
+    cmd->add_option("--sort", options->sort,
+                    "Sort by the named column first (NAME, or NAME:N for compound N)");
+    cmd->add_flag("--json", options->json, "JSON: header_groups, captions, rows");
+    cmd->callback([options] { Run(*options); });
 }
 
 } // namespace sorvane::cli
