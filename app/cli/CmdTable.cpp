@@ -74,8 +74,7 @@ void SortBy(TData& data, const TColumns& columns, const std::string& key) {
         }
         const auto count = static_cast<long>(columns.CompoundNames.size());
         if (used != number.size() || used == 0 || n < 1 || n > count) {
-            Fail("compound number \"" + number + "\" is not between 1 and " +
-                     std::to_string(count),
+            Fail("compound number \"" + number + "\" is not between 1 and " + std::to_string(count),
                  kExitUsage);
         }
         iCompound = static_cast<int>(n - 1);
@@ -120,9 +119,8 @@ void Run(const TableOptions& options) {
     }
     const TDataGridText grid = BuildDataGridText(columns, data);
     if (options.json) {
-        nlohmann::json out = {{"header_groups", grid.HeaderGroups},
-                              {"captions", grid.Captions},
-                              {"rows", grid.Rows}};
+        nlohmann::json out = {
+            {"header_groups", grid.HeaderGroups}, {"captions", grid.Captions}, {"rows", grid.Rows}};
         std::cout << out.dump(2) << "\n";
         return;
     }

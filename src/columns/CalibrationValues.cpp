@@ -143,8 +143,7 @@ double SurrogateRecovery(const TDataCompound& dc) {
 
 std::string UserDefString(const TDataCompound& dc, int index) {
     const TQuant_RsltFile_Rec* rec = dc.Compound();
-    return rec ? rec->dbEntry.aux.userDefString.at(static_cast<std::size_t>(index))
-               : std::string();
+    return rec ? rec->dbEntry.aux.userDefString.at(static_cast<std::size_t>(index)) : std::string();
 }
 
 double KovatsIndex(const TDataCompound& dc) {
@@ -156,7 +155,9 @@ double KovatsIndex(const TDataCompound& dc) {
     return kovats->Index(rec->rslt.primaryHit.tgt_rt / 60000.0);
 }
 
-std::string Review(const TDataCompound& dc) { return dc.GetReview(); }
+std::string Review(const TDataCompound& dc) {
+    return dc.GetReview();
+}
 
 std::string ReviewElseFinal(const TDataCompound& dc, const TColumns& set) {
     std::string review = dc.GetReview();

@@ -18,7 +18,9 @@ TColumn0::TColumn0(TGridColumnType type, TColumnSection section, std::string cap
     : GridColumnType(type), ColumnSection(section), Caption(std::move(caption)), HAlign(align),
       Format(std::move(format)), HideZero(hideZero), HideMin1(hideMin1), Hint(std::move(hint)) {}
 
-std::string TColumn0::Name() const { return std::string(GridColumnTypeName(GridColumnType)); }
+std::string TColumn0::Name() const {
+    return std::string(GridColumnTypeName(GridColumnType));
+}
 
 std::int32_t TColumn0::AsInt(const TDataCompound& dc) const {
     return IntFunc ? IntFunc(dc) : kMissingInt;
@@ -46,7 +48,9 @@ bool HiddenInt(std::int32_t v, bool hideZero, bool hideMin1) {
     return v == kMissingInt || (hideZero && v == 0) || (hideMin1 && v == -1);
 }
 
-template <class T> int Sign(T v) { return (v > 0) - (v < 0); }
+template <class T> int Sign(T v) {
+    return (v > 0) - (v < 0);
+}
 
 const platform::RegionalSettings& RegionalOf(const TColumns* set) {
     static const platform::RegionalSettings fallback = platform::SystemRegionalSettings();
@@ -59,8 +63,7 @@ std::string TColumn0::FormatValue(const TDataCompound& dc) const {
     const auto& regional = RegionalOf(Columns);
     if (DblFunc) {
         const double v = DblFunc(dc);
-        return HiddenReal(v, HideZero, HideMin1) ? std::string()
-                                                 : FormatReal(Format, v, regional);
+        return HiddenReal(v, HideZero, HideMin1) ? std::string() : FormatReal(Format, v, regional);
     }
     if (IntFunc) {
         const std::int32_t v = IntFunc(dc);
@@ -131,8 +134,8 @@ int CompareTextUpperAscii(const std::string& a, const std::string& b) {
 namespace {
 
 bool EndsWith(const std::string& s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(),
-                                                  suffix.data(), suffix.size()) == 0;
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix.data(), suffix.size()) == 0;
 }
 
 bool IsPartnerSuffix(const std::string& name) {
@@ -168,8 +171,8 @@ std::vector<int> SumPartners(const std::vector<std::string>& names, int iCompoun
     return partners;
 }
 
-void TColumn0::SetXlsCell(const TDataCompound& dc, int n, TXlsSink& workbook, int sheet,
-                          int column, int row) const {
+void TColumn0::SetXlsCell(const TDataCompound& dc, int n, TXlsSink& workbook, int sheet, int column,
+                          int row) const {
     if (DblFunc) {
         double v = DblFunc(dc);
         using enum TGridColumnType;

@@ -59,8 +59,7 @@ void AddSampleColumns(Builder& add) {
     add(gcSampleInfo, csSample, "Info", "%s", kShow, taCenter, "Sample information",
         TStrFunc(&SampleInfo));
     add(gcSampleVial, csSample, "Vial", "%d", kHide, taCenter, "Vial", TIntFunc(&SampleVial));
-    add(gcSampleType, csSample, "Type", "%s", kShow, taCenter, "Run type",
-        TStrFunc(&SampleType));
+    add(gcSampleType, csSample, "Type", "%s", kShow, taCenter, "Run type", TStrFunc(&SampleType));
     add(gcCalibLevel, csSample, "Level", "%s", kShow, taCenter, "Calibration level",
         TStrFunc(&CalibLevel));
     add(gcSampleReject, csSample, "Reject", "%d", kHide, taCenter, "Rejected sample",
@@ -85,8 +84,7 @@ void AddIdentityColumns(Builder& add) {
         "Expected retention time", TDblFunc(&AccuracyRetentionTime));
     add(gcRelativeRetentionTime, csCompound, "RRT", "%.4f", kHide, taRightJustify,
         "Retention time relative to ISTD", TDblFunc(&RelativeRetentionTime));
-    add(gcIndex, csCompound, "Index", "%d", kHide, taCenter, "Compound index",
-        TIntFunc(&Index));
+    add(gcIndex, csCompound, "Index", "%d", kHide, taCenter, "Compound index", TIntFunc(&Index));
     add(gcIsIstd, csCompound, "IsItsd", "%d", kHide, taCenter, "Compound is an ISTD",
         TIntFunc(&IsIstd));
     add(gcIstd, csCompound, "Istd", "%d", kHide, taCenter, "ISTD index", TIntFunc(&Istd));
@@ -104,8 +102,7 @@ void AddResponseColumns(Builder& add) {
     add(gcConcentration, csCompound, "Conc", "%.3f", kHide, taRightJustify, "Concentration",
         TDblFunc(&Concentration));
     add(gcFinalConcentration, csCompound, "Final", "%.3f", kHide, taRightJustify,
-        "Concentration applied with Multiplier and SampleAmount",
-        TDblFunc(&FinalConcentration));
+        "Concentration applied with Multiplier and SampleAmount", TDblFunc(&FinalConcentration));
     add(gcExpectedConcentration, csCompound, "ExpConc", "%.3f", kHide, taRightJustify,
         "Expected concentration by sample level ID", TDblFunc(&ExpectedConcentration));
     add(gcConcentrationUnits, csCompound, "Units", "%s", kHide, taCenter, "Concentration units",
@@ -137,8 +134,7 @@ void AddQualificationColumns(Builder& add) {
         "integration",
         TIntFunc(&QValueChemStation));
     add(gcQValue, csCompound, "QV", "%d", kHide, taCenter,
-        "Q value\n Qualifiers hit quality\nCalculated after manual integration",
-        TIntFunc(&QValue));
+        "Q value\n Qualifiers hit quality\nCalculated after manual integration", TIntFunc(&QValue));
     add(gcManualIntegrated, csCompound, "MI", "%d", kHide, taCenter,
         "Integration\n 0: By method\n 1: Manually\n 2: Corresponding ISTD was manual "
         "integrated\n 3: Both this and ISTD manual integrated",
@@ -159,16 +155,16 @@ void AddCalibrationColumns(Builder& add) {
         TDblFunc(&PercStdDevRelativeResponse));
     add(gcCurveFit, csCompound, "Curve", "%s", kHide, taLeftJustify, "Curve fit",
         TStrFunc(&CurveFit));
-    add(gcCurveWeighing, csCompound, "Weighing", "%s", kHide, taLeftJustify,
-        "Curve fit weighing", TStrFunc(&CurveWeighing));
-    add(gcCurveQdrTerm, csCompound, "CF Q", "%.4f", kHide, taRightJustify,
-        "Curve quadratic term", TDblFunc(&CurveQdrTerm));
+    add(gcCurveWeighing, csCompound, "Weighing", "%s", kHide, taLeftJustify, "Curve fit weighing",
+        TStrFunc(&CurveWeighing));
+    add(gcCurveQdrTerm, csCompound, "CF Q", "%.4f", kHide, taRightJustify, "Curve quadratic term",
+        TDblFunc(&CurveQdrTerm));
     add(gcCurveLinTerm, csCompound, "CF L", "%.4f", kHide, taRightJustify, "Curve linear term",
         TDblFunc(&CurveLinTerm));
-    add(gcCurveConTerm, csCompound, "CF C", "%.4f", kHide, taRightJustify,
-        "Curve constant term", TDblFunc(&CurveConTerm));
-    add(gcRho, csCompound, "Rho", "%.5f", kHide, taRightJustify,
-        "ChemStation R2, %RSD for Avg RF", TDblFunc(&Rho));
+    add(gcCurveConTerm, csCompound, "CF C", "%.4f", kHide, taRightJustify, "Curve constant term",
+        TDblFunc(&CurveConTerm));
+    add(gcRho, csCompound, "Rho", "%.5f", kHide, taRightJustify, "ChemStation R2, %RSD for Avg RF",
+        TDblFunc(&Rho));
     add(gcR2, csCompound, "R2", "%.5f", kHide, taRightJustify, "Sorvane R2=1-sse/(ssr+sse)",
         TDblFunc(&R2));
 }
@@ -183,28 +179,22 @@ TStrFunc UserText(int index) {
 }
 
 void AddReportingColumns(Builder& add) {
-    add(gcSurrogateAmount, csCompound, "SrAmt", "%.4f", kHide, taRightJustify,
-        "Surrogate Amount", Aux(0));
+    add(gcSurrogateAmount, csCompound, "SrAmt", "%.4f", kHide, taRightJustify, "Surrogate Amount",
+        Aux(0));
     add(gcSurrogateRecovery, csCompound, "SrRec", "%.2f", kHide, taRightJustify,
         "Surrogate Recovery", TDblFunc(&SurrogateRecovery));
     add(gcMatrixSpikeAmount, csCompound, "MxAmt", "%.4f", kHide, taRightJustify,
         "Matrix Spike Amount", Aux(1));
-    add(gcMatrixALow, csCompound, "MxALo", "%.4f", kHide, taRightJustify, "Matrix A Low",
-        Aux(2));
-    add(gcMatrixAHigh, csCompound, "MxAHi", "%.4f", kHide, taRightJustify, "Matrix A High",
-        Aux(3));
+    add(gcMatrixALow, csCompound, "MxALo", "%.4f", kHide, taRightJustify, "Matrix A Low", Aux(2));
+    add(gcMatrixAHigh, csCompound, "MxAHi", "%.4f", kHide, taRightJustify, "Matrix A High", Aux(3));
     add(gcMatrixADevPerc, csCompound, "MxADP", "%.1f", kHide, taRightJustify, "Matrix A Dev %",
         Aux(4));
-    add(gcMatrixAMDL, csCompound, "MxAMD", "%.4f", kHide, taRightJustify, "Matrix A MDL",
-        Aux(5));
-    add(gcMatrixBLow, csCompound, "MxBLo", "%.4f", kHide, taRightJustify, "Matrix B Low",
-        Aux(6));
-    add(gcMatrixBHigh, csCompound, "MxBHi", "%.4f", kHide, taRightJustify, "Matrix B High",
-        Aux(7));
+    add(gcMatrixAMDL, csCompound, "MxAMD", "%.4f", kHide, taRightJustify, "Matrix A MDL", Aux(5));
+    add(gcMatrixBLow, csCompound, "MxBLo", "%.4f", kHide, taRightJustify, "Matrix B Low", Aux(6));
+    add(gcMatrixBHigh, csCompound, "MxBHi", "%.4f", kHide, taRightJustify, "Matrix B High", Aux(7));
     add(gcMatrixBDevPerc, csCompound, "MxBDP", "%.1f", kHide, taRightJustify, "Matrix B Dev %",
         Aux(8));
-    add(gcMatrixBMDL, csCompound, "MxBMD", "%.4f", kHide, taRightJustify, "Matrix B MDL",
-        Aux(9));
+    add(gcMatrixBMDL, csCompound, "MxBMD", "%.4f", kHide, taRightJustify, "Matrix B MDL", Aux(9));
     add(gcSignalMin, csCompound, "SigMn", "%.0f", kHide, taRightJustify, "Signal Min", Aux(10));
     add(gcSignalMax, csCompound, "SigMx", "%.0f", kHide, taRightJustify, "Signal Max", Aux(11));
     add(gcUserN4, csCompound, "UsrN4", "%.4f", kHide, taRightJustify, "User N4", Aux(12));
@@ -248,9 +238,9 @@ void AddDefaultSelections(TColumns& set) {
         set.DataSampleColumns.Add(type);
     }
     set.ChromFixedColumns.Add(gcDataFile);
-    for (auto type : {gcCorrExpRetentionTime, gcRetentionTime, gcResponse,
-                      gcReviewElseFinalConcentration, gcExpectedConcentration, gcQualified,
-                      gcManualIntegrated, gcDeleted}) {
+    for (auto type :
+         {gcCorrExpRetentionTime, gcRetentionTime, gcResponse, gcReviewElseFinalConcentration,
+          gcExpectedConcentration, gcQualified, gcManualIntegrated, gcDeleted}) {
         set.CompoundColumns.Add(type);
     }
     for (auto type :

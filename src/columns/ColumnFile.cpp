@@ -14,7 +14,7 @@ namespace {
 
 struct Selection {
     const char* key;
-    TColumnList TColumns::* list;
+    TColumnList TColumns::*list;
 };
 
 // The membership keys in the order they are written and applied.

@@ -27,7 +27,9 @@ void TColumnList::Add(TGridColumnType type) {
     }
 }
 
-void TColumnList::Add(TColumn* column) { items_.push_back(column); }
+void TColumnList::Add(TColumn* column) {
+    items_.push_back(column);
+}
 
 void TColumnList::Remove(const TColumn* column) {
     const auto last = std::remove(items_.begin(), items_.end(), column);
@@ -97,6 +99,8 @@ TColumn* TColumns::FindByName(const std::string& name) const {
     return nullptr;
 }
 
-std::string TColumns::DefaultFileName() { return platform::SettingsFolder() + "Default.col"; }
+std::string TColumns::DefaultFileName() {
+    return platform::SettingsFolder() + "Default.col";
+}
 
 } // namespace sorvane

@@ -28,9 +28,13 @@ const TQuant_RsltFile_Rec* TDataCompound::CompoundAt(std::int64_t index) const {
     return results->mainResults[static_cast<std::size_t>(index)].get();
 }
 
-bool TDataCompound::hasCompound() const { return CompoundAt(iCompound) != nullptr; }
+bool TDataCompound::hasCompound() const {
+    return CompoundAt(iCompound) != nullptr;
+}
 
-const TQuant_RsltFile_Rec* TDataCompound::Compound() const { return CompoundAt(iCompound); }
+const TQuant_RsltFile_Rec* TDataCompound::Compound() const {
+    return CompoundAt(iCompound);
+}
 
 const TQuant_Environment* TDataCompound::Environment() const {
     const TQuant_RsltFile_MemMap* results = Results();
@@ -91,8 +95,8 @@ bool TDataCompound::SetReview(const std::string& value) const {
 
 namespace values {
 
-std::string PrePostString(const TDataCompound& dc, std::string_view section,
-                          std::string_view key, std::string_view def) {
+std::string PrePostString(const TDataCompound& dc, std::string_view section, std::string_view key,
+                          std::string_view def) {
     const TMemIniFile* ini = dc.PrePost();
     return ini ? ini->ReadString(section, key, def) : std::string(def);
 }

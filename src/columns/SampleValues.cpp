@@ -38,9 +38,13 @@ std::string SequenceFileText(const TDataCompound& dc, std::string_view key) {
 
 } // namespace
 
-std::string AcqSequence(const TDataCompound& dc) { return SequenceFileText(dc, "SeqFileName"); }
+std::string AcqSequence(const TDataCompound& dc) {
+    return SequenceFileText(dc, "SeqFileName");
+}
 
-std::string AcqMethod(const TDataCompound& dc) { return SequenceFileText(dc, "_methfile$"); }
+std::string AcqMethod(const TDataCompound& dc) {
+    return SequenceFileText(dc, "_methfile$");
+}
 
 std::string AcqMethodPath(const TDataCompound& dc) {
     return SequenceFileText(dc, "_methpath$");
@@ -96,8 +100,7 @@ std::string SampleType(const TDataCompound& dc) {
 }
 
 std::string CalibLevel(const TDataCompound& dc) {
-    return PrePostString(dc, "Sequence", "LevelId",
-                         PrePostString(dc, "Sequence", "Level_ID", ""));
+    return PrePostString(dc, "Sequence", "LevelId", PrePostString(dc, "Sequence", "Level_ID", ""));
 }
 
 std::int32_t SampleReject(const TDataCompound& dc) {

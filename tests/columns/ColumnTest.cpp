@@ -33,7 +33,9 @@ TColumn MakeColumn(TGridColumnType type, const std::string& format, bool hide,
                    }));
 }
 
-TDataCompound At(int i) { return TDataCompound{nullptr, i}; }
+TDataCompound At(int i) {
+    return TDataCompound{nullptr, i};
+}
 
 struct RealCase {
     double value;
@@ -62,8 +64,8 @@ TEST(ColumnFormatted, RealValues) {
     };
     for (const RealCase& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.value));
-        const TColumn column = MakeColumn<TDblFunc>(gcResponse, c.format, c.hide,
-                                                    std::vector<double>{c.value});
+        const TColumn column =
+            MakeColumn<TDblFunc>(gcResponse, c.format, c.hide, std::vector<double>{c.value});
         EXPECT_EQ(column.Formatted(At(0)), c.text);
     }
 }
@@ -88,8 +90,8 @@ TEST(ColumnFormatted, IntegerValues) {
     };
     for (const IntCase& c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.value));
-        const TColumn column = MakeColumn<TIntFunc>(gcQValue, c.format, c.hide,
-                                                    std::vector<std::int32_t>{c.value});
+        const TColumn column =
+            MakeColumn<TIntFunc>(gcQValue, c.format, c.hide, std::vector<std::int32_t>{c.value});
         EXPECT_EQ(column.Formatted(At(0)), c.text);
     }
 }
@@ -106,17 +108,16 @@ TEST(ColumnFormatted, TextsAlwaysGoThroughThePattern) {
 
 TEST(ColumnFormatted, DateTimes) {
     const TDateTime t = *platform::TryEncodeDateTime({2009, 3, 5, 14, 22, 31, 0});
-    const TColumn column = MakeColumn<TDtmFunc>(gcAcqTime, "yyyy-mm-dd hh:nn", false,
-                                                std::vector<TDateTime>{0.0, t});
+    const TColumn column =
+        MakeColumn<TDtmFunc>(gcAcqTime, "yyyy-mm-dd hh:nn", false, std::vector<TDateTime>{0.0, t});
     EXPECT_EQ(column.Formatted(At(0)), "");
     EXPECT_EQ(column.Formatted(At(1)), "2009-03-05 14:22");
 }
 
 TEST(ColumnFormatted, AFailingGetterShowsFormatError) {
-    const TColumn column(gcResponse, csCompound, "C", "%.1f", true, true, taRightJustify, "",
-                         TDblFunc([](const TDataCompound&) -> double {
-                             throw std::runtime_error("broken");
-                         }));
+    const TColumn column(
+        gcResponse, csCompound, "C", "%.1f", true, true, taRightJustify, "",
+        TDblFunc([](const TDataCompound&) -> double { throw std::runtime_error("broken"); }));
     EXPECT_EQ(column.Formatted(At(0)), "Format error");
 }
 
@@ -125,8 +126,7 @@ TEST(ColumnFormatted, UsesTheRegionalDecimalSeparatorOfTheMainSet) {
     main.Regional.decimalSeparator = ',';
     TColumns own;
     own.SetMainSet(&main);
-    TColumn column =
-        MakeColumn<TDblFunc>(gcResponse, "%.2f", true, std::vector<double>{1.5});
+    TColumn column = MakeColumn<TDblFunc>(gcResponse, "%.2f", true, std::vector<double>{1.5});
     column.Columns = &own;
     EXPECT_EQ(column.Formatted(At(0)), "1,50");
 }
@@ -137,11 +137,13 @@ struct CompareCase {
     int sign;
 };
 
-int SignOf(int v) { return (v > 0) - (v < 0); }
+int SignOf(int v) {
+    return (v > 0) - (v < 0);
+}
 
 TEST(ColumnCompare, RealsBySignMissingLast) {
     const CompareCase cases[] = {
-        {1.0, 2.0, -1}, {2.0, 1.0, 1}, {1.0, 1.0, 0}, {kInf, 1.0, 1},
+        {1.0, 2.0, -1},  {2.0, 1.0, 1},   {1.0, 1.0, 0},       {kInf, 1.0, 1},
         {1.0, kInf, -1}, {kInf, kInf, 0}, {-1e300, 1e300, -1},
     };
     for (const CompareCase& c : cases) {
@@ -158,8 +160,8 @@ TEST(ColumnCompare, IntegersAndDateTimesMissingLast) {
     EXPECT_LT(ints.Compare(At(2), At(1)), 0); // no overflow at the extremes
     EXPECT_GT(ints.Compare(At(0), At(2)), 0);
 
-    const TColumn dates =
-        MakeColumn<TDtmFunc>(gcAcqTime, "yyyy", false, std::vector<TDateTime>{0.0, 40000.5, 39000.0});
+    const TColumn dates = MakeColumn<TDtmFunc>(gcAcqTime, "yyyy", false,
+                                               std::vector<TDateTime>{0.0, 40000.5, 39000.0});
     EXPECT_GT(dates.Compare(At(0), At(1)), 0);
     EXPECT_LT(dates.Compare(At(1), At(0)), 0);
     EXPECT_EQ(dates.Compare(At(0), At(0)), 0);
@@ -174,9 +176,9 @@ struct TextCase {
 
 TEST(ColumnCompare, TextsIgnoreOnlyAsciiCase) {
     const TextCase cases[] = {
-        {"b", "B", 0},        {"abc", "ABD", -1},  {"_", "Z", 1},  {"_", "z", 1},
-        {"ab", "abc", -1},    {"", "a", -1},       {"a", "", 1},   {"\xc3\xa9", "\xc3\x89", 1},
-        {"Sample2", "sample10", 1},
+        {"b", "B", 0}, {"abc", "ABD", -1},          {"_", "Z", 1},
+        {"_", "z", 1}, {"ab", "abc", -1},           {"", "a", -1},
+        {"a", "", 1},  {"\xc3\xa9", "\xc3\x89", 1}, {"Sample2", "sample10", 1},
     };
     for (const TextCase& c : cases) {
         EXPECT_EQ(SignOf(CompareTextUpperAscii(c.l, c.r)), c.sign) << c.l << " vs " << c.r;
