@@ -8,7 +8,8 @@
 
 #include "ColumnFixture.h"
 #include "columns/Columns.h"
-#include "datafolder/XFIni.h"
+#include "columns/DataGridText.h"
+#include "model/Review.h"
 #include "model/PathRules.h"
 
 namespace sorvane {
@@ -271,6 +272,46 @@ TEST_F(ValueRules, SetReviewWritesTheCommentFileAndShowsAtOnce) {
     // Without a compound nothing is written.
     EXPECT_FALSE((TDataCompound{files["S4"], 7}).SetReview("x"));
     EXPECT_EQ(test::ReadText(files["S4"]->FileName + "/VOC.inf"), inf);
+}
+
+} // namespace
+} // namespace sorvane
+
+namespace sorvane {
+namespace {
+
+TEST_F(ValueRules, ValueMarkColours) {
+    TReviewList marks;
+    marks.Add({"ok", RGB(1, 2, 3)});
+    const std::optional<TColor> none;
+    const TColor red = RGB(255, 0, 0);
+    const TColor lime = RGB(0, 255, 0);
+    struct ColourCase {
+        const char* column;
+        int compound;
+        std::optional<TColor> colour;
+    };
+    const ColourCase cases[] = {
+        {"QualifiedChemStation", 0, red},  // not integrated manually, no peak qualified
+        {"Qualified", 0, red},
+        {"QualifiedChemStation", 1, none}, // integrated manually
+        {"ManualIntegrated", 1, lime},     // manually, qualified by its qualifiers
+        {"ManualIntegrated", 0, none},
+        {"Deleted", 2, lime},
+        {"Deleted", 1, none},
+        {"Review", 1, RGB(1, 2, 3)},
+        {"ReviewElseFinalConcentration", 1, RGB(1, 2, 3)},
+        {"Review", 0, none},
+        {"Qualified", 3, none}, // no results record
+        {"Response", 1, none},
+        {"Calibrated", -1, none}, // a data file outside a data set has no calibration check
+    };
+    for (const ColourCase& c : cases) {
+        const TColumn* column = columns.FindByName(c.column);
+        EXPECT_EQ(ValueMarkColor(*column, TDataCompound{files["S1"], c.compound}, &marks, none),
+                  c.colour)
+            << c.column << " " << c.compound;
+    }
 }
 
 } // namespace
