@@ -5,7 +5,7 @@
 #include "datafolder/XFDataMs.h"
 #include "datafolder/XFIni.h"
 #include "datafolder/XFKovatsMac.h"
-#include "datafolder/XFQuantRes.h"
+#include "datafolder/XFQuant.h"
 #include "formats/QuantRsltFile.h"
 #include "model/DataFile.h"
 #include "platform/Regional.h"
