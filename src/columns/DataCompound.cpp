@@ -42,7 +42,8 @@ const TQuant_Environment* TDataCompound::Environment() const {
 }
 
 const TMemIniFile* TDataCompound::PrePost() const {
-    if (DataFile == nullptr || !DataFile->PrePost->IsLoaded()) {
+    // A missing INI file loads as empty content; for the columns it is not loaded.
+    if (DataFile == nullptr || !DataFile->PrePost->IsLoaded() || !DataFile->PrePost->Exists()) {
         return nullptr;
     }
     return DataFile->PrePost->mem();

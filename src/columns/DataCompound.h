@@ -35,7 +35,7 @@ struct TDataCompound {
     const TQuant_RsltFile_Rec* CompoundAt(std::int64_t index) const;
     // The environment of the loaded results file, or null.
     const TQuant_Environment* Environment() const;
-    // The in-memory contents of the loaded PRE_POST.INI, or null.
+    // The in-memory contents of the loaded PRE_POST.INI, or null (also when the file is missing).
     const TMemIniFile* PrePost() const;
     // The loaded DATA.MS reader, or null.
     const TDataMs* DataMs() const;
