@@ -81,9 +81,8 @@ std::optional<TColor> ValueMarkColor(const TColumn& column, const TDataCompound&
                    ? ByQualifier(rec->rslt.primaryHit.identifiedChemStation, def)
                    : def;
     case gcQualified:
-        return (rec && rec->rslt.modified == 0)
-                   ? ByQualifier(rec->rslt.primaryHit.identified, def)
-                   : def;
+        return (rec && rec->rslt.modified == 0) ? ByQualifier(rec->rslt.primaryHit.identified, def)
+                                                : def;
     case gcManualIntegrated:
         return (rec && rec->rslt.modified > 0 && rec->rslt.primaryHit.qdel == 0)
                    ? ByQualifier(rec->rslt.primaryHit.identified, def)

@@ -39,7 +39,9 @@ TableRun RunTable(const std::string& args) {
     return run;
 }
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
 
 class TableCommand : public ::testing::Test {
   protected:

@@ -215,9 +215,15 @@ TEST(ColumnFile, AMissingFileReportsAndLoadsTheDefaults) {
 
 TEST(ColumnFile, TheDefaultConfigurationLivesInTheSettingsFolder) {
     test::ScratchDir dir;
+#ifdef _WIN32
+    ::_putenv_s("SORVANE_SETTINGS_DIR", dir.str().c_str());
+    const std::string path = TColumns::DefaultFileName();
+    ::_putenv_s("SORVANE_SETTINGS_DIR", "");
+#else
     ::setenv("SORVANE_SETTINGS_DIR", dir.str().c_str(), 1);
     const std::string path = TColumns::DefaultFileName();
     ::unsetenv("SORVANE_SETTINGS_DIR");
+#endif
     EXPECT_EQ(path.substr(0, dir.str().size()), dir.str());
     EXPECT_EQ(path.substr(path.size() - 11), "Default.col");
 }

@@ -9,8 +9,8 @@
 #include "ColumnFixture.h"
 #include "columns/Columns.h"
 #include "columns/DataGridText.h"
-#include "model/Review.h"
 #include "model/PathRules.h"
+#include "model/Review.h"
 
 namespace sorvane {
 namespace {
@@ -292,7 +292,7 @@ TEST_F(ValueRules, ValueMarkColours) {
         std::optional<TColor> colour;
     };
     const ColourCase cases[] = {
-        {"QualifiedChemStation", 0, red},  // not integrated manually, no peak qualified
+        {"QualifiedChemStation", 0, red}, // not integrated manually, no peak qualified
         {"Qualified", 0, red},
         {"QualifiedChemStation", 1, none}, // integrated manually
         {"ManualIntegrated", 1, lime},     // manually, qualified by its qualifiers
