@@ -141,5 +141,20 @@ TEST_F(TableCommand, RefusesWhatItCannotDo) {
     }
 }
 
+TEST(TableCommandRealData, ShowsTheSampleColumnsOfRealDataFolders) {
+    SORVANE_REQUIRE_REALDATA(dir);
+    const TableRun run = RunTable("--json --data " + Quoted(dir) + " --method " +
+                                  Quoted(dir + "/method-empty.M"));
+    ASSERT_EQ(run.exitCode, 0);
+    const nlohmann::json table = nlohmann::json::parse(run.out);
+    EXPECT_EQ(table["captions"].size(), 8u); // a method without compounds: no bands
+    ASSERT_EQ(table["rows"].size(), 3u);
+    for (const auto& row : table["rows"]) {
+        EXPECT_FALSE(row[0].get<std::string>().empty());
+        EXPECT_FALSE(row[1].get<std::string>().empty()) << row[0]; // acquired
+        EXPECT_FALSE(row[4].get<std::string>().empty()) << row[0]; // sample name
+    }
+}
+
 } // namespace
 } // namespace sorvane
