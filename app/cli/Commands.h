@@ -9,6 +9,7 @@ namespace sorvane::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 1;
 inline constexpr int kExitLoadFailed = 2;
+inline constexpr int kExitNotSent = 3; // chemstation: Data Analysis was not reached
 
 void AddInspectCommand(CLI::App& app);
 void AddEicCommand(CLI::App& app);

@@ -3,6 +3,7 @@
 
 #include "chemstation/ProgressFile.h"
 #include "model/Data.h"
+#include "model/DataFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
@@ -40,7 +41,8 @@ TProcessRunner::TProcessRunner(TDdeMgr& mgr, TProcessHost& host, const std::stri
     : DdeApp(ddeApp.empty() ? std::string("MSDA") : ddeApp),
       MacroFileName(InTempFolder(kMacroFileName)),
       ProgressFileName(InTempFolder(kProgressFileName)),
-      QEditIniFileName(InTempFolder(kQEditIniFileName)), mgr_(mgr), host_(host) {}
+      QEditIniFileName(InTempFolder(kQEditIniFileName)),
+      RefreshDataFile([](TDataFile& dataFile) { dataFile.Refresh(); }), mgr_(mgr), host_(host) {}
 
 TProcessRunner::~TProcessRunner() {
     try {

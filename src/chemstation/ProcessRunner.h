@@ -15,10 +15,12 @@
 //
 // Everything runs on one thread.  The command builders (ProcessCommands.cpp) are members too.
 #include "chemstation/DdeClientConv.h"
+#include "chemstation/MacroScripts.h"
 #include "model/DataFileList.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,8 @@ namespace sorvane {
 
 class TData;
 class TDataFile;
+class TLog;
+struct TQuant_RsltFile_Rec;
 
 inline constexpr int kModalNone = 0;
 inline constexpr int kModalOk = 1;
@@ -33,6 +37,11 @@ inline constexpr int kModalCancel = 2;
 
 inline constexpr const char* kUnableToConnect = "Unable to connect to DataAnalysis";
 inline constexpr const char* kWaitingForDataAnalysis = "Waiting for Data Analysis";
+// The level check of the calibration commands.
+inline constexpr const char* kInvalidLevels =
+    "Invalid Levels\nPlease set a valid value in the Sample-Level column";
+inline constexpr const char* kInvalidLevelsContinue =
+    "Invalid Levels\nPlease set a valid value in the Sample-Level column\n\nContinue?";
 
 class TProcessRunner;
 
@@ -84,10 +93,20 @@ class TProcessRunner {
     // The main window's "Use QEdit Window" check box, read by QEdit.
     bool UseQEditWindow = true;
     // Refreshes a data file after a run (RefreshQEditDataFile and the commands' follow-ups).
-    // The owner installs the data file's own Refresh; an empty function refreshes nothing.
+    // The data file's own Refresh unless replaced; an empty function refreshes nothing.
     std::function<void(TDataFile&)> RefreshDataFile;
     // Time-out of the execute in milliseconds (tests shorten it).
     std::uint32_t ExecTimeOut = 300000;
+    // The main window's method folder (no trailing separator), which the commands load and
+    // whose base name names the results files.
+    std::string MethPath;
+    // The calibration commands' level check: Confirm shows its text with OK and Cancel and
+    // returns true for OK; ShowError shows its text with OK.  An empty Confirm answers Cancel.
+    std::function<bool(const std::string&)> Confirm;
+    std::function<void(const std::string&)> ShowError;
+    // Builds each command's macro into Macro but writes no file, runs nothing and does no
+    // follow-up (QEDIT1.INI is not written either).
+    bool DryRun = false;
 
     // Runs the macro in `Macro` with `text` as the message; returns the modal result.
     int ShowModal(const std::string& text);
@@ -100,6 +119,40 @@ class TProcessRunner {
     void RefreshQEditDataFile();
     // Brings every window titled "... Data Analysis ..." to the front.
     void BringMSDAToFront();
+
+    // The ChemStation commands (ProcessCommands.cpp).  Each fills Macro and runs it with its
+    // status text when its precondition holds, then makes the data files read back what Data
+    // Analysis wrote; it returns false when the precondition failed (nothing written, nothing
+    // run).  A data file path, the method path or a level identifier that holds a double quote,
+    // CR or LF throws MacroInputError before anything is written or sent.
+    // LoadDataFile: the first data file of DataFileList.
+    bool LoadDataFile();
+    // LoadMethod: MethPath, which must name an existing folder.
+    bool LoadMethod();
+    // QEdit: the first data file and the first compound number; QEditDataFile becomes that file.
+    bool QEdit();
+    bool QEditCancel();
+    // QDel, QTData, QTIntData: every data file; afterwards their results files are read again.
+    bool QDel();
+    bool QTData();
+    bool QTIntData();
+    // QTInt: as QTIntData, then every compound that was not chosen (CompoundList, else the data
+    // file's SelectedCompounds) and is not quantitated against a chosen internal standard gets
+    // its previous result back, and the results file is saved.  A results file that does not
+    // load after the run is left as Data Analysis wrote it (logged).
+    bool QTInt();
+    bool CalibrateZero();
+    // CalibrateLevels with response action 1 (average) or 2 (replace).  Files whose level
+    // identifier the data set's Level list lacks (ignoring case) are skipped after the level
+    // check; with no valid file ShowError is called and nothing runs.
+    bool CalibrateAverage() { return CalibrateLevels(1); }
+    bool CalibrateReplace() { return CalibrateLevels(2); }
+    bool CalibrateLevels(int responseAction);
+
+    // The inputs of the macro builders: one entry per data file of DataFileList with its path,
+    // its compound numbers (CompoundList, else its SelectedCompounds bits + 1), its level
+    // identifier ("LevelId" of PRE_POST.INI) and whether the data set knows that level.
+    std::vector<TMacroDataFile> MacroDataFiles() const;
 
     // The command text: MACRO "<MacroFileName in ANSI>",GO.
     std::string MacroCommand() const;
@@ -114,6 +167,13 @@ class TProcessRunner {
   private:
     void SetMessage(const std::string& text);
     void SendCommand();
+    // ShowModal unless DryRun (then only the macro file is written); true when it ran.
+    bool Run(const std::string& text);
+    // Forgets the results file's time and refreshes, for every data file of DataFileList.
+    void RereadResults();
+    void PutBackResults(TDataFile& dataFile,
+                        const std::vector<std::unique_ptr<TQuant_RsltFile_Rec>>& old);
+    TLog& Log() const;
 
     TDdeMgr& mgr_;
     TProcessHost& host_;
