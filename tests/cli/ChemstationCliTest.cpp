@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+// sorvane-cli chemstation: the macro of a dry run, the refusals, and runs against the stand-in
+// Data Analysis in its own process.
+#include "chemstation/DdeTestSupport.h"
+#include "fixtures/DataFolderWriter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace sorvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class ChemstationCliTest : public ::testing::Test {
+  protected:
+    ChemstationCliTest() {
+        fixtures::MethodSpec method;
+        method.levels = {"L1", "L2"};
+        method.compounds = {"A", "B", "C", "D", "E"};
+        method_ = fixtures::WriteMethod(env_.Tmp(), "ABC.M", method);
+        data_ = env_.Tmp() + "/run";
+        fs::create_directories(data_);
+        for (int i = 1; i <= 2; ++i) {
+            fixtures::SampleSpec spec;
+            spec.methodBaseName = "ABC";
+            spec.compounds = 5;
+            spec.acqTime = "05 Mar 20  08:0" + std::to_string(i) + " am";
+            spec.prePost = i == 1 ? "[Sequence]\r\nLevelId=L1\r\n" : "[Sequence]\r\nLevelId=X\r\n";
+            fixtures::WriteDataFolder(data_, "S" + std::to_string(i) + ".D", spec);
+        }
+    }
+
+    // Runs sorvane-cli chemstation with `args`, standard input from /dev/null.
+    CliRun Run(const std::string& args) {
+        const std::string errFile = env_.Tmp() + "/stderr.txt";
+        const std::string command = std::string(SORVANE_BINARY_DIR) +
+                                    "/app/sorvane-cli chemstation " + args + " --data '" + data_ +
+                                    "' --method '" + method_ + "' </dev/null 2>'" + errFile + "'";
+        CliRun run;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            return run;
+        }
+        std::array<char, 4096> buffer{};
+        while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+            run.out += buffer.data();
+        }
+        const int status = ::pclose(pipe);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.err = test::ReadText(errFile);
+        return run;
+    }
+
+    static bool Has(const std::string& text, const std::string& part) {
+        return text.find(part) != std::string::npos;
+    }
+
+    test::DdeEnvironment env_;
+    std::string method_;
+    std::string data_;
+};
+
+TEST_F(ChemstationCliTest, DryRunPrintsTheMacroOfTheNamedFilesAndCompounds) {
+    const CliRun run = Run("qdel --files s2.d,S1.D --compounds 4,2 --dry-run");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string expected = " SVP \"1 of 2\"\n"
+                                 "df$=\"S2.D\"\n"
+                                 "SVT2 df$,4\n"
+                                 "SVT2 df$,2\n"
+                                 " SVP \"2 of 2\"\n"
+                                 "df$=\"S1.D\"\n"
+                                 "SVT2 df$,4\n"
+                                 "SVT2 df$,2\n"
+                                 "Return\n";
+    EXPECT_TRUE(Has(run.out, expected)) << run.out;
+    EXPECT_TRUE(Has(run.out, "qrf$=\"" + data_ + "/\"+f$+\"\\ABC.res\"\n")) << run.out;
+    EXPECT_FALSE(fs::exists(env_.Tmp() + "/~SV2.MAC")); // nothing written, nothing sent
+}
+
+TEST_F(ChemstationCliTest, CalibrationAsksAndYesAnswers) {
+    const CliRun refused = Run("cal-average --dry-run");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(Has(refused.err, "Invalid Levels\nPlease set a valid value in the Sample-Level "
+                                 "column\n\nContinue?"))
+        << refused.err;
+    EXPECT_TRUE(refused.out.empty());
+
+    const CliRun yes = Run("cal-average --dry-run --yes");
+    ASSERT_EQ(yes.exitCode, 0) << yes.err;
+    EXPECT_TRUE(Has(yes.out, " SVP \"1 of 2\"\n")) << yes.out;
+    EXPECT_TRUE(Has(yes.out, " SVCalib \"L1\",1,0\n"));
+    EXPECT_FALSE(Has(yes.out, "2 of 2"));
+}
+
+TEST_F(ChemstationCliTest, RefusalsNameWhatIsWrong) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"quant --files S9.D --dry-run", "S9.D: no such data file"},
+        {"qdel --compounds 6 --dry-run", "compound 6 is not in the method"},
+        {"qedit --dry-run", "nothing to do"},
+        {"frobnicate", "frobnicate"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Run(c.args);
+        EXPECT_NE(run.exitCode, 0) << c.args;
+        EXPECT_TRUE(Has(run.err, c.message)) << c.args << ": " << run.err;
+        EXPECT_TRUE(run.out.empty()) << c.args;
+    }
+}
+
+TEST_F(ChemstationCliTest, AFolderNameThatWouldBreakTheMacroIsRefused) {
+    fixtures::SampleSpec spec;
+    spec.methodBaseName = "ABC";
+    fixtures::WriteDataFolder(data_, "Q\"1.D", spec);
+    const CliRun run = Run("load-data --files 'Q\"1.D'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Has(run.err, "nothing was sent")) << run.err;
+    EXPECT_FALSE(fs::exists(env_.Tmp() + "/~SV2.MAC"));
+}
+
+TEST_F(ChemstationCliTest, RunAgainstTheStandinShowsProgressAndWhatChanged) {
+    const std::string service = env_.UniqueService();
+    test::StandinProcess standin({service, "--delay-ms", "1300"});
+    ASSERT_TRUE(standin.Started());
+    const CliRun run = Run("quant --service " + service);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Has(run.err, "Quantitate by DataAnalysis\n")) << run.err;
+    EXPECT_TRUE(Has(run.err, "1 of 2\n")) << run.err;
+    EXPECT_TRUE(Has(run.err, "2 of 2\n")) << run.err;
+    EXPECT_EQ(run.out, "No file changed\n"); // this stand-in does not touch the files yet
+}
+
+TEST_F(ChemstationCliTest, WithoutDataAnalysisNothingIsSent) {
+    const CliRun run = Run("load-method --service " + env_.UniqueService());
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(Has(run.err, "Unable to connect to DataAnalysis")) << run.err;
+}
+
+} // namespace
+} // namespace sorvane
