@@ -164,10 +164,11 @@ void RunChemstation(const ChemstationOptions& o) {
         Fail(o.data + ": the data folder does not exist");
     }
     TLog log;
-    log.AddSink([](const std::string& line) { std::cerr << line << "\n"; });
     TDataCache cache(log);
     TData data(batchPath, method, cache);
     data.Refresh();
+    // From here on the log shows what the command's follow-up reads again.
+    log.AddSink([](const std::string& line) { std::cerr << line << "\n"; });
 
     TConsoleProcessHost host;
     TDdeMgr mgr("sorvane");
