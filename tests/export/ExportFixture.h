@@ -24,10 +24,14 @@ struct CompoundResult {
 };
 
 struct FolderSpec {
-    std::string name;                                 // without ".D"
-    std::vector<CompoundResult> results;              // empty: no results file
-    std::string prePost = "[Review]\r\nReject=0\r\n"; // empty: no PRE_POST.INI
-    std::string comments;                             // VOC.inf text; empty: no file
+    FolderSpec(std::string name_, std::vector<CompoundResult> results_ = {},
+               std::string prePost_ = "[Review]\r\nReject=0\r\n", std::string comments_ = {})
+        : name(std::move(name_)), results(std::move(results_)), prePost(std::move(prePost_)),
+          comments(std::move(comments_)) {}
+    std::string name;                    // without ".D"
+    std::vector<CompoundResult> results; // empty: no results file
+    std::string prePost;                 // empty: no PRE_POST.INI
+    std::string comments;                // VOC.inf text; empty: no file
 };
 
 class ExportFixture {
