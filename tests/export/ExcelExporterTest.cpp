@@ -91,10 +91,12 @@ TEST_F(PcbWorkbook, FinalRShowsTheReviewFilledElseTheFinalNumber) {
     }
     EXPECT_DOUBLE_EQ(Number(sheet, "O3"), 0.5); // Final of "pcb 28_2"
     EXPECT_DOUBLE_EQ(Number(sheet, "K4"), 5);
+    ASSERT_NE(sheet.Cell("O3"), nullptr);
     EXPECT_EQ(sheet.Cell("O3")->fillRgb, "");
 }
 
 TEST_F(PcbWorkbook, CellTypesBoldHeadersFrozenPanesAndWidths) {
+    ASSERT_NE(sheet.Cell("A3"), nullptr);
     EXPECT_EQ(sheet.Cell("A3")->type, "s");
     EXPECT_EQ(sheet.Text("A3"), "S1");
     const XlsxCell* calibrated = sheet.Cell("B3");
@@ -103,13 +105,14 @@ TEST_F(PcbWorkbook, CellTypesBoldHeadersFrozenPanesAndWidths) {
     EXPECT_EQ(calibrated->numFormat, "yyyy-mm-dd hh:mm");
     // 2009-03-05 14:22:31 at full precision.
     EXPECT_NEAR(Number(sheet, "B3"), 39877.0 + (14 * 3600 + 22 * 60 + 31) / 86400.0, 1e-9);
-    EXPECT_EQ(sheet.Cell("C3")->type, "n");
+    EXPECT_EQ(sheet.Cell("C3"), nullptr); // Reject 0 is a hidden zero, as in the grid
 
     for (const char* ref : {"A1", "D1", "X1", "A2", "C2", "AA2"}) {
         ASSERT_NE(sheet.Cell(ref), nullptr) << ref;
         EXPECT_TRUE(sheet.Cell(ref)->bold) << ref;
     }
     for (const char* ref : {"A3", "D3", "F3"}) {
+        ASSERT_NE(sheet.Cell(ref), nullptr) << ref;
         EXPECT_FALSE(sheet.Cell(ref)->bold) << ref;
     }
     EXPECT_NE(sheet.pane.find("xSplit=\"3\""), std::string::npos) << sheet.pane;
