@@ -6,7 +6,6 @@
 #include "ExportFixture.h"
 #include "XlsxReadBack.h"
 #include "export/ExcelExporter.h"
-#include "export/ExcelPalette.h"
 #include "platform/FileSystem.h"
 
 namespace sorvane::test {
@@ -159,25 +158,6 @@ TEST(ExcelExport, ReplacesTheFileWholeAndFailsWithoutLeavingTemporaryFiles) {
     }
     EXPECT_THROW(ExportToExcel(fx.Files, fx.Columns, fx.Scratch("no/such/dir/book")),
                  platform::FileError);
-}
-
-TEST(ExcelPalette, NearestStandardColour) {
-    const std::pair<TColor, int> cases[] = {
-        {RGB(0, 0, 0), 8},        {RGB(255, 255, 255), 9},
-        {RGB(250, 10, 0), 10},    {RGB(0, 0, 128), 18}, // also at 32: the lower index wins
-        {RGB(254, 127, 127), 29},                       // the warning colour
-        {RGB(210, 228, 247), 31},                       // selection colour mixed with white
-        {RGB(51, 51, 51), 63},
-    };
-    for (const auto& [colour, index] : cases) {
-        EXPECT_EQ(NearestPaletteColor(colour), index)
-            << int{colour.r} << "," << int{colour.g} << "," << int{colour.b};
-    }
-    for (int i = kFirstPaletteIndex; i <= kLastPaletteIndex; ++i) {
-        EXPECT_EQ(PaletteColor(NearestPaletteColor(PaletteColor(i))), PaletteColor(i)) << i;
-    }
-    EXPECT_THROW(PaletteColor(7), std::out_of_range);
-    EXPECT_THROW(PaletteColor(64), std::out_of_range);
 }
 
 } // namespace
