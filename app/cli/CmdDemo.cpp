@@ -39,7 +39,7 @@ void RunDemo(const DemoArgs& args) {
               << "  method:       " << paths.method << "\n"
               << "  data folders: " << paths.data << " (" << paths.folders.size() << ")\n"
               << "  batch:        " << paths.batch << "\n"
-              << "  settings:     " << paths.settings << "\n";
+              << "  settings:     " << paths.settings << " (Review.ini, Default.col)\n";
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The demo set opened as the workbench opens it: the data set of all data folders against the
-// method and the batch of the samples.
+// method, the batch of the samples, and the default column configuration.
 #include "demo/DemoGenerator.h"
 
+#include "columns/Columns.h"
 #include "datafolder/Log.h"
 #include "model/Data.h"
 #include "model/DataCache.h"
@@ -40,6 +41,13 @@ TEST(DemoSetLoadTest, DataSetLoadsWithTheOneExpectedFailure) {
     TData batch(paths.batch, paths.method, cache);
     batch.Refresh();
     EXPECT_EQ(batch.size(), 11u);
+
+    TColumns columns;
+    ASSERT_TRUE(columns.LoadFromFile(paths.settings + "/Default.col"));
+    ASSERT_EQ(columns.OutputColumns.Count(), 12);
+    EXPECT_EQ(columns.OutputColumns[0]->GridColumnType, TGridColumnType::gcDataFile);
+    EXPECT_EQ(columns.OutputColumns[11]->GridColumnType,
+              TGridColumnType::gcReviewElseFinalConcentration);
 }
 
 } // namespace

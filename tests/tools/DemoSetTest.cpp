@@ -109,7 +109,7 @@ TEST_F(DemoSetTest, EveryFolderHoldsTheFilesOfItsRun) {
         EXPECT_EQ(FileNames(P().folders[run]), expected) << P().folders[run];
     }
     EXPECT_EQ(FileNames(P().method), (std::set<std::string>{"qdb.mth"}));
-    EXPECT_EQ(FileNames(P().settings), (std::set<std::string>{"Review.ini"}));
+    EXPECT_EQ(FileNames(P().settings), (std::set<std::string>{"Default.col", "Review.ini"}));
 }
 
 TEST_F(DemoSetTest, ResultsFilesComeInEveryLayoutAndAgainstTheirCalibration) {

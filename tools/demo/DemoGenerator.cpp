@@ -132,6 +132,7 @@ DemoSetPaths GenerateDemoSet(const std::string& dir, const DemoOptions& options,
     }
     WriteBatchFile(paths.batch, samples);
     WriteAnsiText(Join(paths.settings, "Review.ini"), ReviewIniText());
+    WriteDefaultColumns(Join(paths.settings, "Default.col"));
     return paths;
 }
 
