@@ -90,7 +90,7 @@ std::string FileBase(const ExportOptions& options, const TData& data, const std:
 TExportProgress Progress() {
     const bool terminal = SORVANE_STDERR_IS_TERMINAL();
     return [terminal, last = std::size_t{0}](std::size_t done, std::size_t total) mutable {
-        if (total < 20) {
+        if (total < 50) {
             return;
         }
         const std::size_t tenth = done * 10 / total;
@@ -123,8 +123,15 @@ void Run(const ExportOptions& options) {
     TColumns columns;
     columns.ReviewList = &reviews;
     columns.ShowMessage = [](const std::string& message) { std::cerr << message << "\n"; };
-    const std::string configuration =
-        options.columns.empty() ? TColumns::DefaultFileName() : options.columns;
+    std::string configuration = options.columns;
+    if (configuration.empty()) {
+        configuration = TColumns::DefaultFileName();
+        if (!platform::FileExists(configuration)) {
+            std::cerr << "export: no " << configuration
+                      << "; using the built-in column selection\n";
+            configuration.clear();
+        }
+    }
     if (!columns.LoadFromFile(configuration)) {
         Fail("no export without its column configuration", kExitLoadFailed);
     }
@@ -170,7 +177,7 @@ void AddExportCommand(CLI::App& app) {
         ->check(CLI::IsMember({"text", "excel"}));
     cmd->add_option("--columns", options->columns,
                     "Column configuration file (*.col); default: Default.col of the settings "
-                    "folder");
+                    "folder, else the built-in selection");
     cmd->add_option("--out", options->out,
                     "Export file (the extension is added when missing); default: "
                     "<folder>/<folder name>_<batch or all>_<yyyymmdd_hhnnss> beside the data");
