@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+// Runs the built sorvane-cli export on a small data set.
+#include "fixtures/DataFolderWriter.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace sorvane {
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+// With an empty settings folder, so the built-in column selection is used.
+CliRun RunExport(const std::string& settings, const std::string& args) {
+    const std::string command = "SORVANE_SETTINGS_DIR='" + settings + "' " +
+                                std::string(SORVANE_BINARY_DIR) + "/app/sorvane-cli export " +
+                                args + " 2>/dev/null";
+    CliRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
+        run.out += buffer.data();
+    }
+    const int status = ::pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Q(const std::string& s) {
+    return "'" + s + "'";
+}
+
+class ExportCommandTest : public ::testing::Test {
+  protected:
+    ExportCommandTest() {
+        std::filesystem::create_directories(settings);
+        std::filesystem::create_directories(data);
+        method = fixtures::WriteMethod(scratch.str(), "VOC.M", {});
+        fixtures::WriteDataFolder(data, "A.D");
+        fixtures::WriteDataFolder(data, "B.D");
+    }
+    test::ScratchDir scratch;
+    std::string settings = scratch / "settings";
+    std::string data = scratch / "Run 5";
+    std::string method;
+};
+
+TEST_F(ExportCommandTest, TextAndExcelWithAndWithoutOut) {
+    const std::string common = "--data " + Q(data) + " --method " + Q(method);
+    const CliRun text = RunExport(settings, common + " --format text --out " + Q(scratch / "x"));
+    ASSERT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.out, scratch / "x.txt" + "\n");
+    const std::string body = test::ReadText(scratch / "x.txt");
+    EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 1 + 2 * 2); // header + files × compounds
+
+    // The file-name rule: beside the data folders, "<folder name>_all_<yyyymmdd_hhnnss>".
+    const CliRun excel = RunExport(settings, common + " --format excel");
+    ASSERT_EQ(excel.exitCode, 0);
+    const std::string prefix = data + "/Run 5_all_";
+    ASSERT_EQ(excel.out.rfind(prefix, 0), 0u) << excel.out;
+    EXPECT_EQ(excel.out.size(), prefix.size() + 15 + 5 + 1) << excel.out; // stamp, ".xlsx", LF
+    EXPECT_TRUE(std::filesystem::exists(excel.out.substr(0, excel.out.size() - 1)));
+}
+
+TEST_F(ExportCommandTest, RefusedArguments) {
+    const std::string common = "--data " + Q(data) + " --method " + Q(method);
+    struct Case {
+        std::string args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {common + " --format text --exclude zero,often", 1},
+        {common + " --format excel --exclude zero", 1},
+        {"--data " + Q(data) + " --method " + Q(scratch / "NONE.M") + " --format text", 2},
+        {"--data " + Q(scratch / "nowhere") + " --method " + Q(method) + " --format text", 2},
+        {common + " --format text --columns " + Q(scratch / "missing.col"), 2},
+        {common + " --format text --out " + Q(scratch / "no/such/dir/x"), 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunExport(settings, c.args).exitCode, c.exitCode) << c.args;
+    }
+}
+
+} // namespace
+} // namespace sorvane
