@@ -126,7 +126,7 @@ TEST_F(PcbWorkbook, CellTypesBoldHeadersFrozenPanesAndWidths) {
 }
 
 TEST(ExcelExport, SingleColumnGroupsAreNotMergedAndNoDataGivesHeadersOnly) {
-    ExportFixture fx({"PCB 28_1", "PCB 28_2"});
+    ExportFixture fx({"PCB 28_1", "PCB 28_2", "Tol_1 "}); // "_1" then a blank: no sum block
     fx.Output({gcDataFile, gcResponse});
     const XlsxSheet sheet = ReadXlsx(ExportToExcel(fx.Files, fx.Columns, fx.Scratch("one")));
     EXPECT_TRUE(sheet.merges.empty());
@@ -134,10 +134,12 @@ TEST(ExcelExport, SingleColumnGroupsAreNotMergedAndNoDataGivesHeadersOnly) {
     EXPECT_EQ(sheet.Text("B1"), "PCB 28");
     EXPECT_EQ(sheet.Text("C1"), "PCB 28_1");
     EXPECT_EQ(sheet.Text("D1"), "PCB 28_2");
+    EXPECT_EQ(sheet.Text("E1"), "Tol_1 ");
+    EXPECT_EQ(sheet.Cell("F1"), nullptr);
 
     fx.Output({gcResponse, gcConcentration}); // no sample columns: nothing frozen to the left
     const XlsxSheet noSample = ReadXlsx(ExportToExcel(fx.Files, fx.Columns, fx.Scratch("two")));
-    EXPECT_EQ(noSample.merges, (std::vector<std::string>{"A1:B1", "C1:D1", "E1:F1"}));
+    EXPECT_EQ(noSample.merges, (std::vector<std::string>{"A1:B1", "C1:D1", "E1:F1", "G1:H1"}));
     EXPECT_EQ(noSample.pane.find("xSplit"), std::string::npos) << noSample.pane;
 }
 
