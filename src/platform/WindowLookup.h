@@ -30,7 +30,8 @@ void ActivateWindow(const TopLevelWindow& window);
 std::vector<TopLevelWindow> FindWindowsByTitle(std::string_view part);
 
 // Linux stand-in: announces a window with a title for as long as the object lives (the stand-in
-// Data Analysis holds one).  On Windows a real window stands for it; the class only keeps state.
+// Data Analysis holds one).  On Windows it is a real top-level window (created on the calling
+// thread, which must process its messages: other threads that read its title wait for it).
 class AnnouncedWindow {
   public:
     explicit AnnouncedWindow(std::string title, bool minimised = false);

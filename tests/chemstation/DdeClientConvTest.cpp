@@ -34,6 +34,14 @@ TEST(DdeClientConvTest, NoServerMeansNoLinkAfterOneStartAttempt) {
     EXPECT_EQ(conv.LastError, 0u);
 }
 
+TEST(DdeClientConvTest, TransportReportsNoConversationWithoutServer) {
+    DdeEnvironment env;
+    auto instance = platform::CreateDdeInstance();
+    std::uint32_t error = 0;
+    EXPECT_EQ(instance->Connect(env.UniqueService(), "CPWAIT", &error), nullptr);
+    EXPECT_EQ(error, platform::kDmlErrNoConvEstablished);
+}
+
 TEST(DdeClientConvTest, AutomaticModeClearsTheLinkWhenTheConnectFails) {
     DdeEnvironment env;
     TDdeMgr mgr("sorvane");
@@ -95,11 +103,13 @@ TEST(DdeClientConvTest, SecondOpenLinkLeavesTheConnectionAlone) {
     EXPECT_EQ(conv.DdeService, "");
 }
 
-// A bare server that records what arrives and acknowledges after `ackAfterMs` (or never).
+// A bare server that records what arrives and acknowledges after `ackAfterMs` (or never).  It
+// registers on its own thread: a DDE instance serves the thread that created it.
 struct RecordingServer {
     RecordingServer(const std::string& service, int ackAfterMs) {
-        server = platform::DdeServer::Register(service, {"CPWAIT"});
-        thread = std::thread([this, ackAfterMs] {
+        thread = std::thread([this, service, ackAfterMs] {
+            server = platform::DdeServer::Register(service, {"CPWAIT"});
+            ready = true;
             while (!stop) {
                 auto r = server->WaitExecute(20);
                 if (!r) {
@@ -111,12 +121,17 @@ struct RecordingServer {
                     server->Acknowledge(*r, true);
                 }
             }
+            server.reset();
         });
+        while (!ready) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     ~RecordingServer() {
         stop = true;
         thread.join();
     }
+    std::atomic<bool> ready{false};
     std::unique_ptr<platform::DdeServer> server;
     platform::DdeExecuteRequest received;
     std::atomic<bool> stop{false};
@@ -138,7 +153,9 @@ TEST(DdeClientConvTest, ExecuteSendsAnsiTextWithOneZeroByteAndPumpsWhileWaiting)
     EXPECT_TRUE(conv.MyExecuteMacro(cmd, true));
     EXPECT_EQ(conv.LastError, 0u);
     EXPECT_TRUE(conv.WaitStat); // stays set after a successful waited execute
-    EXPECT_GT(pumped, 2);
+    if (test::TicksDuringDdeWait()) {
+        EXPECT_GT(pumped, 2);
+    }
     EXPECT_EQ(server.received.data, cmd);
     EXPECT_TRUE(server.received.zeroTerminated);
     EXPECT_EQ(server.received.format, platform::kCfText);

@@ -1,17 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "chemstation/DdeTestSupport.h"
 
+#include "platform/Text.h"
 #include "platform/WindowLookup.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+
+#ifdef _WIN32
+#include <process.h>
+#include <windows.h>
+#else
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
 extern char** environ;
+#endif
 
 namespace sorvane::test {
 
@@ -31,11 +37,35 @@ void Remember(const char* name, std::string& old, bool& had) {
     had = v != nullptr;
     old = had ? v : "";
 }
+#ifdef _WIN32
+// Both the C runtime's copy (getenv) and the process's (GetEnvironmentVariable, child processes).
+void SetVariable(const char* name, const std::string& value) {
+    _putenv_s(name, value.c_str());
+    SetEnvironmentVariableA(name, value.c_str());
+}
+void UnsetVariable(const char* name) {
+    _putenv_s(name, "");
+    SetEnvironmentVariableA(name, nullptr);
+}
+int ProcessId() {
+    return _getpid();
+}
+#else
+void SetVariable(const char* name, const std::string& value) {
+    ::setenv(name, value.c_str(), 1);
+}
+void UnsetVariable(const char* name) {
+    ::unsetenv(name);
+}
+int ProcessId() {
+    return static_cast<int>(::getpid());
+}
+#endif
 void Restore(const char* name, const std::string& old, bool had) {
     if (had) {
-        ::setenv(name, old.c_str(), 1);
+        SetVariable(name, old);
     } else {
-        ::unsetenv(name);
+        UnsetVariable(name);
     }
 }
 } // namespace
@@ -43,23 +73,27 @@ void Restore(const char* name, const std::string& old, bool had) {
 DdeEnvironment::DdeEnvironment() {
     Remember("XDG_RUNTIME_DIR", oldRuntime_, hadRuntime_);
     Remember("TMP", oldTmp_, hadTmp_);
+#ifndef _WIN32
     char pattern[] = "/tmp/svdde-XXXXXX";
     runtime_ = ::mkdtemp(pattern);
+    SetVariable("XDG_RUNTIME_DIR", runtime_);
+#endif
     tmp_ = scratch_.str();
-    ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-    ::setenv("TMP", tmp_.c_str(), 1);
+    SetVariable("TMP", tmp_);
 }
 
 DdeEnvironment::~DdeEnvironment() {
     Restore("XDG_RUNTIME_DIR", oldRuntime_, hadRuntime_);
     Restore("TMP", oldTmp_, hadTmp_);
-    std::error_code ec;
-    std::filesystem::remove_all(runtime_, ec);
+    if (!runtime_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(runtime_, ec);
+    }
 }
 
 std::string DdeEnvironment::UniqueService() {
     static int serial = 0;
-    return "SVTEST" + std::to_string(::getpid()) + "X" + std::to_string(serial++);
+    return "SVTEST" + std::to_string(ProcessId()) + "X" + std::to_string(serial++);
 }
 
 ThreadedStandin::ThreadedStandin(const std::string& service, standin::StandinOptions options,
@@ -77,6 +111,49 @@ ThreadedStandin::~ThreadedStandin() {
     thread_.join();
 }
 
+#ifdef _WIN32
+
+bool TicksDuringDdeWait() {
+    // Wine's DDE wait dispatches DDE messages only.
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll == nullptr || GetProcAddress(ntdll, "wine_get_version") == nullptr;
+}
+
+StandinProcess::StandinProcess(std::vector<std::string> args) {
+    std::string commandLine =
+        "\"" + std::string(SORVANE_BINARY_DIR) + "\\tools\\sorvane-standin-da.exe\"";
+    for (const std::string& a : args) {
+        commandLine += " \"" + a + "\"";
+    }
+    std::u16string wide = platform::Utf8ToUtf16(commandLine);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(wide.data()), nullptr, nullptr, FALSE,
+                        0, nullptr, nullptr, &si, &pi)) {
+        return;
+    }
+    CloseHandle(pi.hThread);
+    process_ = reinterpret_cast<std::intptr_t>(pi.hProcess);
+    started_ =
+        WaitFor([] { return !platform::FindWindowsByTitle("Data Analysis").empty(); }, 10000);
+}
+
+StandinProcess::~StandinProcess() {
+    if (process_ != -1) {
+        HANDLE h = reinterpret_cast<HANDLE>(process_);
+        TerminateProcess(h, 0);
+        WaitForSingleObject(h, 10000);
+        CloseHandle(h);
+    }
+}
+
+#else
+
+bool TicksDuringDdeWait() {
+    return true;
+}
+
 StandinProcess::StandinProcess(std::vector<std::string> args) {
     const std::string exe = std::string(SORVANE_BINARY_DIR) + "/tools/sorvane-standin-da";
     args.insert(args.begin(), exe);
@@ -85,19 +162,23 @@ StandinProcess::StandinProcess(std::vector<std::string> args) {
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    if (::posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        pid_ = -1;
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
         return;
     }
+    process_ = pid;
     started_ = WaitFor([] { return !platform::FindWindowsByTitle("Data Analysis").empty(); }, 5000);
 }
 
 StandinProcess::~StandinProcess() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
+    if (process_ > 0) {
+        const auto pid = static_cast<pid_t>(process_);
+        ::kill(pid, SIGTERM);
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        ::waitpid(pid, &status, 0);
     }
 }
+
+#endif
 
 } // namespace sorvane::test

@@ -6,16 +6,16 @@
 #include "support/TestSupport.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 #include <thread>
 #include <vector>
 
 namespace sorvane::test {
 
-// Points XDG_RUNTIME_DIR at a fresh short folder (socket paths are limited to 107 bytes) and TMP
-// at a scratch folder, for the lifetime of the object; restores both afterwards.
+// Points TMP at a scratch folder and, on Linux, XDG_RUNTIME_DIR at a fresh short folder (socket
+// paths are limited to 107 bytes), for the lifetime of the object; restores both afterwards.
 class DdeEnvironment {
   public:
     DdeEnvironment();
@@ -51,6 +51,10 @@ class ThreadedStandin {
     std::thread thread_;
 };
 
+// Whether the nested message loop of a synchronous DDE execute delivers timer ticks (and so
+// the runner's progress and Abort during the wait): Windows does, Wine's DDE wait does not.
+bool TicksDuringDdeWait();
+
 // The stand-in executable in a child process; waits until its window is announced.
 class StandinProcess {
   public:
@@ -59,7 +63,7 @@ class StandinProcess {
     bool Started() const { return started_; }
 
   private:
-    pid_t pid_ = -1;
+    std::intptr_t process_ = -1; // the process id on Linux, the process handle on Windows
     bool started_ = false;
 };
 

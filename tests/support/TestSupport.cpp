@@ -24,7 +24,7 @@ ScratchDir::ScratchDir() {
         }
     }
     path_ = fs::path(SORVANE_BINARY_DIR) / "test-scratch" /
-            (name + "." + std::to_string(::getpid()) + "." + std::to_string(serial++));
+            (name + "." + std::to_string(static_cast<long>(::getpid())) + "." + std::to_string(serial++));
     fs::remove_all(path_);
     fs::create_directories(path_);
 }

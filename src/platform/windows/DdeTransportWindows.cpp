@@ -157,11 +157,4 @@ std::string DdeRuntimeFolder() {
     return {};
 }
 
-std::unique_ptr<DdeServer> DdeServer::Register(std::string_view service, std::vector<std::string>) {
-    // The stand-in Data Analysis serves only over the Linux transport; on Windows the real
-    // Data Analysis is the server.
-    throw DdeError(kDmlErrDllNotInitialized,
-                   "serving DDE service " + std::string(service) + " is not built on Windows");
-}
-
 } // namespace sorvane::platform

@@ -12,6 +12,9 @@
 #include <shlobj.h>
 #include <windows.h>
 
+// windows.h maps ReplaceFile to ReplaceFileW; ours is the platform layer's own.
+#undef ReplaceFile
+
 namespace sorvane::platform {
 
 namespace fs = std::filesystem;
@@ -21,8 +24,8 @@ std::wstring Wide(std::string_view utf8) {
     if (utf8.empty()) {
         return {};
     }
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                      nullptr, 0);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring w(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
     return w;
@@ -34,8 +37,7 @@ std::string Narrow(std::wstring_view w, UINT cp) {
     const int n = WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
                                       nullptr, nullptr);
     std::string s(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                        nullptr);
+    WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
     return s;
 }
 } // namespace
@@ -51,7 +53,9 @@ std::string AnsiToUtf8(std::string_view ansi) {
     return Narrow(w, CP_UTF8);
 }
 
-std::string Utf8ToAnsi(std::string_view utf8) { return Narrow(Wide(utf8), CP_ACP); }
+std::string Utf8ToAnsi(std::string_view utf8) {
+    return Narrow(Wide(utf8), CP_ACP);
+}
 
 void FlushFile(std::FILE* f) {
     std::fflush(f);
@@ -59,7 +63,8 @@ void FlushFile(std::FILE* f) {
 }
 
 void ReplaceFile(const fs::path& from, const fs::path& to) {
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         throw FileError(FromFsPath(to), FromFsPath(to) + ": cannot replace the file (" +
                                             LastSystemErrorText() + ")");
     }
@@ -71,7 +76,8 @@ std::string LastSystemErrorText() {
     FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                        FORMAT_MESSAGE_IGNORE_INSERTS,
                    nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
-    std::string text = buf != nullptr ? Narrow(buf, CP_UTF8) : std::string("error ") + std::to_string(code);
+    std::string text =
+        buf != nullptr ? Narrow(buf, CP_UTF8) : std::string("error ") + std::to_string(code);
     if (buf != nullptr) {
         LocalFree(buf);
     }
@@ -107,7 +113,8 @@ double LastWriteTimeLocal(std::string_view path) {
 std::string TempFolder() {
     wchar_t buf[MAX_PATH + 1];
     const DWORD n = GetEnvironmentVariableW(L"TMP", buf, MAX_PATH);
-    std::string s = (n > 0 && n < MAX_PATH) ? Narrow(std::wstring_view(buf, n), CP_UTF8) : std::string();
+    std::string s =
+        (n > 0 && n < MAX_PATH) ? Narrow(std::wstring_view(buf, n), CP_UTF8) : std::string();
     if (s.empty()) {
         const DWORD m = GetTempPathW(MAX_PATH, buf);
         s = Narrow(std::wstring_view(buf, m), CP_UTF8);
@@ -133,7 +140,9 @@ std::string SettingsFolder() {
     return Narrow(buf, CP_UTF8) + "\\Sorvane\\";
 }
 
-char PathSeparator() { return '\\'; }
+char PathSeparator() {
+    return '\\';
+}
 
 RegionalSettings SystemRegionalSettings() {
     RegionalSettings r;
