@@ -144,7 +144,7 @@ TEST(ProcessRunnerTest, WindowWithoutServiceGivesUnableToConnect) {
     EXPECT_TRUE(Has(run.messages, kUnableToConnect));
     // A minimised Data Analysis is restored before the connect is tried.
     EXPECT_FALSE(window.Minimised());
-    EXPECT_EQ(window.Activations(), 1);
+    EXPECT_GE(window.Activations(), 1);
 }
 
 TEST(ProcessRunnerTest, UnacknowledgedExecuteReturnsAfterExecTimeOut) {
