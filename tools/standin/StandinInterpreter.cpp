@@ -41,43 +41,24 @@ bool StartsWithWord(std::string_view line, std::string_view word) {
            (line.size() == word.size() || line[word.size()] == ' ');
 }
 
-// The first double-quoted text of the line.
-std::string Quoted(std::string_view line) {
-    const std::size_t a = line.find('"');
-    if (a == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t b = line.find('"', a + 1);
-    return std::string(line.substr(a + 1, b == std::string_view::npos ? b : b - a - 1));
-}
-
-// The body of macro `name` (the lines after "Name <name>" up to the next "Name" line), or of the
-// last macro when `name` is not defined.
-std::vector<std::string> MacroBody(const std::vector<std::string>& lines, std::string_view name) {
-    std::vector<std::vector<std::string>> bodies;
-    std::vector<std::string> names;
-    for (const std::string& line : lines) {
-        if (StartsWithWord(line, "Name")) {
-            names.emplace_back(platform::Trim(platform::Trim(line).substr(4)));
-            bodies.emplace_back();
-        } else if (!bodies.empty()) {
-            bodies.back().push_back(line);
-        }
-    }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (platform::EqualsIgnoreCase(names[i], name)) {
-            return bodies[i];
-        }
-    }
-    return bodies.empty() ? lines : bodies.back();
-}
-
 } // namespace
 
-StandinInterpreter::StandinInterpreter(StandinOptions options) : options_(std::move(options)) {
+StandinInterpreter::StandinInterpreter(StandinOptions options)
+    : options_(std::move(options)), effects_([this](const std::string& l) { AddLog(l); }),
+      engine_(MacroHost{[this](const std::string& name, const std::vector<std::string>& args,
+                               const std::function<MacroValue(const std::string&)>& eval) {
+                            return current_ == nullptr ||
+                                   HostCommand(name, args, eval, *current_, hasProgress_);
+                        },
+                        [](const std::string& name) { return DataAnalysisEffects::Knows(name); }}) {
     if (options_.tempFolder.empty()) {
         options_.tempFolder = platform::TempFolder();
     }
+    std::string temp = options_.tempFolder;
+    if (!temp.empty() && temp.back() != platform::PathSeparator()) {
+        temp += platform::PathSeparator();
+    }
+    engine_.Set("_TempPath$", MacroValue::Text(temp));
 }
 
 void StandinInterpreter::AddLog(const std::string& line) {
@@ -143,29 +124,59 @@ StandinRun StandinInterpreter::RunCommand(std::string_view command) {
     for (const std::string& line : lines) {
         AddLog("LINE " + line);
     }
-    RunLines(MacroBody(lines, "SVTemp"), run);
+    RunLines(lines, run);
     return run;
 }
 
 void StandinInterpreter::RunLines(const std::vector<std::string>& lines, StandinRun& run) {
-    bool hasProgress = false;
+    hasProgress_ = false;
     for (const std::string& line : lines) {
-        hasProgress = hasProgress || StartsWithWord(line, "SVP");
+        hasProgress_ = hasProgress_ || StartsWithWord(line, "SVP");
     }
-    for (const std::string& line : lines) {
-        if (StartsWithWord(line, "SVP")) {
-            if (!Progress(Quoted(line), run)) {
-                return;
-            }
-        } else if (StartsWithWord(line, "opencontainer") || StartsWithWord(line, "LDNEWFILE")) {
-            if (!hasProgress) {
-                Delay();
-            }
-            if (OnDataFile) {
-                OnDataFile(Quoted(line));
-            }
+    std::vector<MacroDefinition> macros = MacroEngine::ParseFile(lines);
+    std::string entry = macros.empty() ? std::string() : macros.back().name;
+    std::vector<MacroDefinition> defined;
+    for (MacroDefinition& m : macros) {
+        if (platform::EqualsIgnoreCase(m.name, "SVTemp")) {
+            entry = m.name;
+        }
+        // The progress macro is the stand-in's own: it writes the progress file itself.
+        if (!platform::EqualsIgnoreCase(m.name, "SVP")) {
+            defined.push_back(std::move(m));
         }
     }
+    current_ = &run;
+    try {
+        if (entry.empty()) {
+            throw MacroError("the file defines no macro");
+        }
+        engine_.Define(defined);
+        engine_.Call(entry, {});
+    } catch (const MacroError& e) {
+        run.macroError = e.what();
+        AddLog("ERROR " + run.macroError);
+    }
+    current_ = nullptr;
+}
+
+bool StandinInterpreter::HostCommand(const std::string& name, const std::vector<std::string>& args,
+                                     const std::function<MacroValue(const std::string&)>& eval,
+                                     StandinRun& run, bool hasProgress) {
+    if (platform::EqualsIgnoreCase(name, "SVP")) {
+        return Progress(args.empty() ? std::string() : eval(args[0]).AsText(), run);
+    }
+    if (platform::EqualsIgnoreCase(name, "opencontainer") ||
+        platform::EqualsIgnoreCase(name, "LDNEWFILE")) {
+        if (!hasProgress) {
+            Delay();
+        }
+        if (OnDataFile) {
+            OnDataFile(args.empty() ? std::string() : eval(args[0]).AsText());
+        }
+    }
+    AddLog("RUN " + name);
+    effects_.Run(name, args, eval, engine_);
+    return true;
 }
 
 // The effect of the progress sub-macro SVP: false when the abort flag stops the run.

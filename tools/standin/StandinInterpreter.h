@@ -2,11 +2,16 @@
 #pragma once
 // The macro interpreter of the stand-in Data Analysis.  It accepts the execute command
 // MACRO "<file>",GO, reads that macro file (ANSI, CR LF), runs the macro named SVTemp (or, when
-// there is none, the last one the file defines) line by line, and gives each line its effect.
-// In this version the effects are: the progress sub-macro call `SVP "<text>"` writes "Text" in
-// "~SVP.INI" of the TMP folder and stops the run when "Abort" is 1 there; every line that starts
-// work on a data file waits a configurable delay.  Every command and macro line is logged.
-// A backslash in a path counts as a separator.  Bounded: a macro file over 1 MiB is refused.
+// there is none, the last one the file defines) with the macro language of StandinMacro.h, and
+// gives each command its effect on the files (StandinEffects.h).  The progress sub-macro call
+// `SVP "<text>"` writes "Text" in "~SVP.INI" of the TMP folder and stops the run when "Abort" is
+// 1 there; every line that starts work on a data file waits a configurable delay.  Every command
+// and macro line is logged.  A backslash in a path counts as a separator.  Bounded: a macro file
+// over 1 MiB is refused; a macro whose If/While blocks do not pair up is not run ("ERROR …" in
+// the log) but the command still counts as processed, as Data Analysis acknowledges it.
+#include "standin/StandinEffects.h"
+#include "standin/StandinMacro.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -30,6 +35,7 @@ struct StandinRun {
     bool aborted = false;   // stopped at an Abort flag of 1
     std::vector<std::string> progress; // the progress texts written, in order
     std::string error;                 // why the command was not processed
+    std::string macroError;            // a fault of the macro text (the run stopped there)
 };
 
 class StandinInterpreter {
@@ -40,7 +46,7 @@ class StandinInterpreter {
     StandinRun RunCommand(std::string_view command);
 
     // Called for every line that starts work on a data file (opencontainer, LDNEWFILE), with
-    // the path as written; a later version gives Data Analysis's effects here.  Tests may set it.
+    // the path as written, before its effect.  Tests may set it.
     std::function<void(const std::string& dataFilePath)> OnDataFile;
     // Every log line so far ("COMMAND ...", "LINE ...", "PROGRESS ...", "ABORT", "ACK", ...).
     const std::vector<std::string>& Log() const { return log_; }
@@ -53,11 +59,18 @@ class StandinInterpreter {
 
   private:
     void RunLines(const std::vector<std::string>& lines, StandinRun& run);
+    bool HostCommand(const std::string& name, const std::vector<std::string>& args,
+                     const std::function<MacroValue(const std::string&)>& eval, StandinRun& run,
+                     bool hasProgress);
     bool Progress(const std::string& text, StandinRun& run);
     void Delay() const;
 
     StandinOptions options_;
     std::vector<std::string> log_;
+    DataAnalysisEffects effects_;
+    MacroEngine engine_;
+    StandinRun* current_ = nullptr;
+    bool hasProgress_ = false;
 };
 
 // Serves `service` (topic "CPWAIT") and announces a window titled `title` until `stop` is set:

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// The stand-in's macro language: blocks, loops, calls, functions, and the faults it must survive.
+#include "standin/StandinMacro.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sorvane::standin {
+namespace {
+
+// Runs the macros of `text` (lines split at '\n') from the last one; the host records the
+// commands it sees with their evaluated first argument.
+struct Ran {
+    std::vector<std::string> commands;
+    std::string error;
+};
+
+Ran RunMacro(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    Ran ran;
+    MacroHost host;
+    host.command = [&](const std::string& name, const std::vector<std::string>& args,
+                       const std::function<MacroValue(const std::string&)>& eval) {
+        ran.commands.push_back(name + (args.empty() ? "" : " " + eval(args[0]).AsText()));
+        return name != "stop";
+    };
+    host.knows = [](const std::string& name) { return name == "opencontainer"; };
+    MacroEngine engine(host);
+    try {
+        const auto macros = MacroEngine::ParseFile(lines);
+        engine.Define(macros);
+        engine.Call(macros.back().name, {});
+    } catch (const MacroError& e) {
+        ran.error = e.what();
+    }
+    return ran;
+}
+
+TEST(StandinMacroTest, ControlFlowCallsAndFunctions) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {"if-else",
+         "Name M\nx=2\nIf x=1 Then\n say 1\nElse\n say 2\nEndIf\nsay 3",
+         {"say 2", "say 3"}},
+        {"nested if skips inner else",
+         "Name M\nIf 0 Then\n If 1 Then\n a\n Else\n b\n EndIf\n"
+         "Else\n c\nEndIf",
+         {"c"}},
+        {"while counts",
+         "Name M\nLocal i\nWhile i<3\n i=i+1\n say i\nEndWhile",
+         {"say 1", "say 2", "say 3"}},
+        {"arrays", "Name M\nLocal il\nil=2\nCResp[il]=-1\nsay CResp[2]", {"say -1"}},
+        {"sub-macro with parameters and return",
+         "Name Sub\nParameter f$,c\nsay f$+\"/\"+Str$(c)\nReturn\nsay never\nName M\n"
+         "Local df$\ndf$=\"S1.D\"\nSub df$,5",
+         {"say S1.D/5"}},
+        {"EqStr ignores case, Check finds macros and variables",
+         "Name M\nv=1\nIf EqStr(\"a.M\",\"A.m\")=1 And Check(\"MACRO\",\"opencontainer\")=1 "
+         "Then\n say \"yes\"\nEndIf\nIf Check(\"VARIABLE\",\"v\")=1 And "
+         "Check(\"VARIABLE\",\"useqqe\")=0 Then\n say \"vars\"\nEndIf",
+         {"say yes", "say vars"}},
+        {"comments and empty lines", "Name M\n!a comment\n\n  say 1", {"say 1"}},
+        {"the host stops the run", "Name M\nstop\nsay 1", {"stop"}},
+    };
+    for (const Case& c : cases) {
+        const Ran ran = RunMacro(c.text);
+        EXPECT_EQ(ran.error, "") << c.name;
+        EXPECT_EQ(ran.commands, c.commands) << c.name;
+    }
+}
+
+TEST(StandinMacroTest, MalformedMacrosAreRefusedBeforeAnyCommand) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Name M\nsay 1\nIf 1 Then\nsay 2", "If without EndIf"},
+        {"Name M\nsay 1\nEndWhile", "EndWhile without While"},
+        {"Name M\nWhile 1\nIf 1 Then\nEndWhile\nEndIf", "EndWhile without While"},
+        {"Name M\nsay 1\nElse", "Else without If"},
+    };
+    for (const Case& c : cases) {
+        const Ran ran = RunMacro(c.text);
+        EXPECT_NE(ran.error.find(c.message), std::string::npos) << c.text << ": " << ran.error;
+        EXPECT_TRUE(ran.commands.empty()) << c.text;
+    }
+}
+
+TEST(StandinMacroTest, RunawayMacrosStopWithAnError) {
+    const Ran loop = RunMacro("Name M\nWhile 1\nEndWhile");
+    EXPECT_NE(loop.error.find("ran more than"), std::string::npos) << loop.error;
+    const Ran recursion = RunMacro("Name M\nM");
+    EXPECT_NE(recursion.error.find("nested deeper"), std::string::npos) << recursion.error;
+    const Ran bad = RunMacro("Name M\nx=(1+\nsay 2");
+    EXPECT_NE(bad.error.find("expression"), std::string::npos) << bad.error;
+    EXPECT_TRUE(bad.commands.empty());
+}
+
+} // namespace
+} // namespace sorvane::standin

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+// The effects that quantitate, delete results and change the method's calibration.
+#include "datafolder/DataMs.h"
+#include "formats/QuantRsltFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Text.h"
+#include "standin/StandinEffects.h"
+#include "standin/StandinInterpreter.h"
+#include "standin/StandinQuant.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace sorvane::standin {
+
+namespace {
+
+// The data file's results as they stand, or nullptr when there are none or they do not load.
+std::unique_ptr<TQuant_RsltFile_MemMap> LoadPrevious(const std::string& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return nullptr;
+    }
+    auto image = std::make_unique<TQuant_RsltFile_MemMap>(file);
+    try {
+        image->Load();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    return image;
+}
+
+// Integrates the data file `dataFile` against `method` into `out`; false (logged) when DATA.MS
+// cannot be read.
+bool QuantitateInto(const TQuant_QDB_MemMap& method, const std::string& dataFile,
+                    const TQuant_RsltFile_MemMap* previous, bool keepManual,
+                    TQuant_RsltFile_MemMap& out,
+                    const std::function<void(const std::string&)>& log) {
+    TDataMs ms(dataFile + platform::PathSeparator() + "DATA.MS");
+    try {
+        ms.Load();
+        QuantitateDataFile(method, ms, previous, keepManual, out);
+    } catch (const std::exception& e) {
+        log("ERROR " + dataFile + ": " + e.what());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void DataAnalysisEffects::Quantitate(bool integrate) {
+    if (!NeedMethod("QT_")) {
+        return;
+    }
+    if (dataFile_.empty()) {
+        log_("ERROR QT_: no data file open");
+        return;
+    }
+    const std::string file = dataFile_ + platform::PathSeparator() + ResultsFileName();
+    const auto previous = LoadPrevious(file);
+    TQuant_RsltFile_MemMap out(file);
+    if (!QuantitateInto(*method_, dataFile_, previous.get(), !integrate, out, log_)) {
+        return;
+    }
+    try {
+        out.Save();
+    } catch (const std::exception& e) {
+        log_("ERROR QT_ " + file + ": " + e.what());
+        return;
+    }
+    log_(std::string(integrate ? "INTQUANT " : "QUANT ") + file);
+}
+
+void DataAnalysisEffects::UpdateResult(int compound, const std::string& file, MacroEngine& engine) {
+    if (engine.Get("qdel").AsNumber() != 1) {
+        log_("DONE updaterslt (no deletion asked)");
+        return;
+    }
+    const std::string local = StandinInterpreter::LocalPath(file);
+    TQuant_RsltFile_MemMap image(local);
+    try {
+        image.Load();
+        if (compound < 1 || static_cast<std::size_t>(compound) > image.mainResults.size()) {
+            log_("ERROR updaterslt " + local + ": no compound " + std::to_string(compound));
+            return;
+        }
+        image.mainResults[static_cast<std::size_t>(compound - 1)]->rslt.primaryHit.qdel = 1;
+        image.Save();
+    } catch (const std::exception& e) {
+        log_("ERROR updaterslt " + local + ": " + e.what());
+        return;
+    }
+    log_("QDEL " + local + " compound " + std::to_string(compound));
+}
+
+void DataAnalysisEffects::GetCompound(int compound, MacroEngine& engine) {
+    if (!NeedMethod("GetCompound")) {
+        return;
+    }
+    if (compound < 1 || static_cast<std::size_t>(compound) > method_->dbRec.size()) {
+        log_("ERROR GetCompound: no compound " + std::to_string(compound));
+        return;
+    }
+    const TQuant_CpndEntry& e = method_->dbRec[static_cast<std::size_t>(compound - 1)];
+    for (int l = 0; l < QUANT_NUM_CALIB_LEVELS; ++l) {
+        const std::string index = "[" + std::to_string(l + 1) + "]";
+        engine.Set("CResp" + index, MacroValue::Number(e.calib_level_info[l].response));
+        engine.Set("ClFl$" + index, MacroValue::Text(""));
+    }
+    log_("DONE GetCompound " + std::to_string(compound));
+}
+
+void DataAnalysisEffects::PutCompound(int compound, MacroEngine& engine) {
+    if (!NeedMethod("PutCompound")) {
+        return;
+    }
+    if (compound < 1 || static_cast<std::size_t>(compound) > method_->dbRec.size()) {
+        log_("ERROR PutCompound: no compound " + std::to_string(compound));
+        return;
+    }
+    TQuant_CpndEntry& e = method_->dbRec[static_cast<std::size_t>(compound - 1)];
+    for (int l = 0; l < QUANT_NUM_CALIB_LEVELS; ++l) {
+        const double r = engine.Get("CResp[" + std::to_string(l + 1) + "]").AsNumber();
+        if (r != e.calib_level_info[l].response) {
+            e.calib_level_info[l].response = r;
+            e.calib_level_info[l].avg_counter = r > 0 ? 1 : 0;
+            methodChanged_ = calibrationChanged_ = true;
+        }
+    }
+    log_("DONE PutCompound " + std::to_string(compound));
+}
+
+void DataAnalysisEffects::UpdateCalib(const std::string& levelId, int responseAction) {
+    if (!NeedMethod("UpdateCalib")) {
+        return;
+    }
+    int level = -1;
+    for (int l = 0; l < QUANT_NUM_CALIB_LEVELS; ++l) {
+        if (!levelId.empty() && platform::EqualsIgnoreCase(method_->env.level_id[l], levelId)) {
+            level = l;
+        }
+    }
+    if (level < 0 || dataFile_.empty()) {
+        log_("ERROR UpdateCalib: " +
+             (level < 0 ? "the method has no level " + levelId : std::string("no data file")));
+        return;
+    }
+    const auto previous = LoadPrevious(dataFile_ + platform::PathSeparator() + ResultsFileName());
+    TQuant_RsltFile_MemMap measured;
+    if (!QuantitateInto(*method_, dataFile_, previous.get(), false, measured, log_)) {
+        return;
+    }
+    for (std::size_t i = 0; i < method_->dbRec.size(); ++i) {
+        auto& info = method_->dbRec[i].calib_level_info[level];
+        const double r = measured.mainResults[i]->rslt.primaryHit.response;
+        if (info.conc <= 0 || r <= 0) {
+            continue; // the compound is not in this standard, or was not found
+        }
+        if (responseAction == 1 && info.response > 0 && info.avg_counter > 0) {
+            info.response = (info.response * info.avg_counter + r) / (info.avg_counter + 1);
+            ++info.avg_counter;
+        } else {
+            info.response = r;
+            info.avg_counter = 1;
+        }
+    }
+    methodChanged_ = calibrationChanged_ = true;
+    log_(std::string(responseAction == 1 ? "CAL-AVERAGE level " : "CAL-REPLACE level ") + levelId +
+         " from " + dataFile_);
+}
+
+} // namespace sorvane::standin
