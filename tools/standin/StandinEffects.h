@@ -28,6 +28,9 @@ class DataAnalysisEffects {
     // Whether Check("MACRO", name) reports `name` as present.
     static bool Knows(const std::string& name);
 
+    // When set, the caller plays Data Analysis's part on the data files: QT_ and UpdateCalib
+    // are logged but change nothing.
+    void SetDataFilesHandledByCaller(bool handled) { callerHandlesDataFiles_ = handled; }
     // The path of the current data folder as written in the macro (empty: none).
     const std::string& DataFile() const { return dataFile_; }
 
@@ -50,6 +53,7 @@ class DataAnalysisEffects {
     bool calibrationChanged_ = false;
     std::string dataFile_; // local path of the .D folder
     std::string qeditCompound_;
+    bool callerHandlesDataFiles_ = false;
 };
 
 } // namespace sorvane::standin

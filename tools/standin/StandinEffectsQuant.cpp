@@ -58,6 +58,10 @@ void DataAnalysisEffects::Quantitate(bool integrate) {
         log_("ERROR QT_: no data file open");
         return;
     }
+    if (callerHandlesDataFiles_) {
+        log_("DONE QT_ (the data file is handled by the caller)");
+        return;
+    }
     const std::string file = dataFile_ + platform::PathSeparator() + ResultsFileName();
     const auto previous = LoadPrevious(file);
     TQuant_RsltFile_MemMap out(file);
@@ -141,6 +145,10 @@ void DataAnalysisEffects::UpdateCalib(const std::string& levelId, int responseAc
         if (!levelId.empty() && platform::EqualsIgnoreCase(method_->env.level_id[l], levelId)) {
             level = l;
         }
+    }
+    if (callerHandlesDataFiles_) {
+        log_("DONE UpdateCalib (the data file is handled by the caller)");
+        return;
     }
     if (level < 0 || dataFile_.empty()) {
         log_("ERROR UpdateCalib: " +

@@ -146,6 +146,7 @@ void StandinInterpreter::RunLines(const std::vector<std::string>& lines, Standin
         }
     }
     current_ = &run;
+    effects_.SetDataFilesHandledByCaller(static_cast<bool>(OnDataFile));
     try {
         if (entry.empty()) {
             throw MacroError("the file defines no macro");

@@ -46,7 +46,8 @@ class StandinInterpreter {
     StandinRun RunCommand(std::string_view command);
 
     // Called for every line that starts work on a data file (opencontainer, LDNEWFILE), with
-    // the path as written, before its effect.  Tests may set it.
+    // the path as written.  Tests may set it to play Data Analysis's part on the data files
+    // themselves: while it is set, QT_ and UpdateCalib change no file.
     std::function<void(const std::string& dataFilePath)> OnDataFile;
     // Every log line so far ("COMMAND ...", "LINE ...", "PROGRESS ...", "ABORT", "ACK", ...).
     const std::vector<std::string>& Log() const { return log_; }
