@@ -2,9 +2,9 @@
 // The stand-in's quantitation of a fresh demo set against the demo generator's own results, and
 // the file effects of the macros Sorvane sends.
 #include "standin/StandinQuant.h"
-#include "DemoGenerator.h"
 #include "chemstation/MacroScripts.h"
 #include "datafolder/DataMs.h"
+#include "demo/DemoGenerator.h"
 #include "formats/QuantQdb.h"
 #include "formats/QuantRsltFile.h"
 #include "platform/FileSystem.h"
