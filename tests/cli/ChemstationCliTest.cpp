@@ -143,7 +143,9 @@ TEST_F(ChemstationCliTest, RunAgainstTheStandinShowsProgressAndWhatChanged) {
     EXPECT_TRUE(Has(run.err, "Quantitate by DataAnalysis\n")) << run.err;
     EXPECT_TRUE(Has(run.err, "1 of 2\n")) << run.err;
     EXPECT_TRUE(Has(run.err, "2 of 2\n")) << run.err;
-    EXPECT_EQ(run.out, "No file changed\n"); // this stand-in does not touch the files yet
+    // The stand-in quantitates each data file and so rewrites its results file.
+    EXPECT_EQ(run.out,
+              "changed: " + data_ + "/S1.D/ABC.res\nchanged: " + data_ + "/S2.D/ABC.res\n");
 }
 
 TEST_F(ChemstationCliTest, WithoutDataAnalysisNothingIsSent) {
