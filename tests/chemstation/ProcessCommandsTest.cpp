@@ -85,14 +85,14 @@ class ProcessCommandsTest : public ::testing::Test {
     void OpenSet(const std::vector<std::string>& levels) {
         fs::create_directories(env_.Tmp() + "/data");
         for (std::size_t i = 0; i < levels.size(); ++i) {
-            fixtures::SampleSpec spec;
-            spec.compounds = kCompounds;
-            spec.acqTime = "05 Mar 20  08:0" + std::to_string(i) + " am";
-            spec.prePost = levels[i].rfind('=', 0) == 0
+            fixtures::SampleSpec desc;
+            desc.compounds = kCompounds;
+            desc.acqTime = "05 Mar 20  08:0" + std::to_string(i) + " am";
+            desc.prePost = levels[i].rfind('=', 0) == 0
                                ? "[Sequence]\r\nLevel_ID" + levels[i] + "\r\n"
                                : "[Sequence]\r\nLevelId=" + levels[i] + "\r\n";
             const std::string folder =
-                fixtures::WriteDataFolder(env_.Tmp() + "/data", Name(i), spec);
+                fixtures::WriteDataFolder(env_.Tmp() + "/data", Name(i), desc);
             test::WriteBytes(folder + "/VOC.res", ResultsBytes(0));
         }
         data_.emplace(AllDataPath(env_.Tmp() + "/data"), methodPath_, cache_);

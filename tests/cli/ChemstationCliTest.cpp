@@ -34,12 +34,12 @@ class ChemstationCliTest : public ::testing::Test {
         data_ = env_.Tmp() + "/run";
         fs::create_directories(data_);
         for (int i = 1; i <= 2; ++i) {
-            fixtures::SampleSpec spec;
-            spec.methodBaseName = "ABC";
-            spec.compounds = 5;
-            spec.acqTime = "05 Mar 20  08:0" + std::to_string(i) + " am";
-            spec.prePost = i == 1 ? "[Sequence]\r\nLevelId=L1\r\n" : "[Sequence]\r\nLevelId=X\r\n";
-            fixtures::WriteDataFolder(data_, "S" + std::to_string(i) + ".D", spec);
+            fixtures::SampleSpec desc;
+            desc.methodBaseName = "ABC";
+            desc.compounds = 5;
+            desc.acqTime = "05 Mar 20  08:0" + std::to_string(i) + " am";
+            desc.prePost = i == 1 ? "[Sequence]\r\nLevelId=L1\r\n" : "[Sequence]\r\nLevelId=X\r\n";
+            fixtures::WriteDataFolder(data_, "S" + std::to_string(i) + ".D", desc);
         }
     }
 
@@ -125,9 +125,9 @@ TEST_F(ChemstationCliTest, RefusalsNameWhatIsWrong) {
 }
 
 TEST_F(ChemstationCliTest, AFolderNameThatWouldBreakTheMacroIsRefused) {
-    fixtures::SampleSpec spec;
-    spec.methodBaseName = "ABC";
-    fixtures::WriteDataFolder(data_, "Q\"1.D", spec);
+    fixtures::SampleSpec desc;
+    desc.methodBaseName = "ABC";
+    fixtures::WriteDataFolder(data_, "Q\"1.D", desc);
     const CliRun run = Run("load-data --files 'Q\"1.D'");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(Has(run.err, "nothing was sent")) << run.err;

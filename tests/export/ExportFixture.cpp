@@ -38,20 +38,20 @@ ExportFixture::ExportFixture(std::vector<std::string> compounds)
     Columns.ReviewList = &Reviews;
 }
 
-TDataFile& ExportFixture::AddFolder(const FolderSpec& spec) {
-    const std::string dir = (std::filesystem::path(data_) / (spec.name + ".D")).string();
+TDataFile& ExportFixture::AddFolder(const FolderSpec& desc) {
+    const std::string dir = (std::filesystem::path(data_) / (desc.name + ".D")).string();
     std::filesystem::create_directories(dir);
     const auto in = [&dir](const char* file) {
         return (std::filesystem::path(dir) / file).string();
     };
-    if (!spec.results.empty()) {
-        WriteResults(in("VOC.res"), compounds_, spec.results);
+    if (!desc.results.empty()) {
+        WriteResults(in("VOC.res"), compounds_, desc.results);
     }
-    if (!spec.prePost.empty()) {
-        WriteText(in("PRE_POST.INI"), spec.prePost);
+    if (!desc.prePost.empty()) {
+        WriteText(in("PRE_POST.INI"), desc.prePost);
     }
-    if (!spec.comments.empty()) {
-        WriteText(in("VOC.inf"), spec.comments);
+    if (!desc.comments.empty()) {
+        WriteText(in("VOC.inf"), desc.comments);
     }
     auto file = std::make_unique<TDataFile>(dir, nullptr, log_);
     file->BindMethod("VOC");

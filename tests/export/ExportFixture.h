@@ -40,7 +40,7 @@ class ExportFixture {
     explicit ExportFixture(std::vector<std::string> compounds);
 
     // Creates <scratch>/data/<name>.D, reads it and appends it to Files.
-    TDataFile& AddFolder(const FolderSpec& spec);
+    TDataFile& AddFolder(const FolderSpec& desc);
     // Sets the export set's OutputColumns to the catalogue columns of these kinds, in order.
     void Output(const std::vector<TGridColumnType>& types);
 

@@ -59,12 +59,12 @@ TEST(DataCacheTest, AnotherMethodRebindsResultsAndInfoFilesAndRefreshes) {
     TDataCache cache(log);
     const std::string methodA = WriteMethod(scratch.str(), "A.M", {});
     const std::string methodB = WriteMethod(scratch.str(), "B.M", {});
-    SampleSpec spec;
-    spec.methodBaseName = "A";
-    const std::string dir = WriteDataFolder(scratch.str(), "S.D", spec);
-    spec.methodBaseName = "B";
-    spec.compounds = 3;
-    WriteDataFolder(scratch.str(), "S.D", spec);
+    SampleSpec desc;
+    desc.methodBaseName = "A";
+    const std::string dir = WriteDataFolder(scratch.str(), "S.D", desc);
+    desc.methodBaseName = "B";
+    desc.compounds = 3;
+    WriteDataFolder(scratch.str(), "S.D", desc);
 
     TData dataA(scratch / " all data ", methodA, cache);
     TDataFile* file = cache.Get(dir, &dataA);

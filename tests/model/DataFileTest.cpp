@@ -42,7 +42,7 @@ class DataFileTest : public ::testing::Test {
 TEST_F(DataFileTest, FailureLinesNameTheFilesThatDidNotLoad) {
     struct Case {
         const char* what;
-        SampleSpec spec;
+        SampleSpec desc;
         std::function<void(const std::string& dir)> damage;
         std::vector<std::string> messages;
     };
@@ -75,7 +75,7 @@ TEST_F(DataFileTest, FailureLinesNameTheFilesThatDidNotLoad) {
     int n = 0;
     for (const Case& c : cases) {
         const std::string name = "S" + std::to_string(n++) + ".D";
-        const std::string dir = WriteDataFolder(scratch_.str(), name, c.spec);
+        const std::string dir = WriteDataFolder(scratch_.str(), name, c.desc);
         if (c.damage) {
             c.damage(dir);
         }
@@ -95,9 +95,9 @@ TEST_F(DataFileTest, MissingOptionalFilesAreNoFailure) {
 }
 
 TEST_F(DataFileTest, RepairedFileLeavesTheLoadFailureList) {
-    SampleSpec spec;
-    spec.withPrePost = false;
-    const std::string dir = WriteDataFolder(scratch_.str(), "S.D", spec);
+    SampleSpec desc;
+    desc.withPrePost = false;
+    const std::string dir = WriteDataFolder(scratch_.str(), "S.D", desc);
     TDataFile& file = File("S.D");
     EXPECT_FALSE(file.Refresh());
     EXPECT_FALSE(file.Refresh()); // retried: a missing file is tried on every refresh
@@ -126,10 +126,10 @@ TEST_F(DataFileTest, LevelIdWinsOverLevelUnderscoreId) {
     };
     int n = 0;
     for (const Case& c : cases) {
-        SampleSpec spec;
-        spec.prePost = c.prePost;
+        SampleSpec desc;
+        desc.prePost = c.prePost;
         const std::string name = "L" + std::to_string(n++) + ".D";
-        WriteDataFolder(scratch_.str(), name, spec);
+        WriteDataFolder(scratch_.str(), name, desc);
         TDataFile& file = File(name);
         ASSERT_TRUE(file.Refresh()) << c.prePost;
         EXPECT_EQ(file.QuantRes->obj().SampleLevel, c.level) << c.prePost;

@@ -33,9 +33,9 @@ std::string AcqTimeText(int minute) {
 
 class DataTest : public ::testing::Test {
   protected:
-    std::string Folder(const std::string& name, int minute = 0, SampleSpec spec = {}) {
-        spec.acqTime = AcqTimeText(minute);
-        return WriteDataFolder(scratch_.str(), name, spec);
+    std::string Folder(const std::string& name, int minute = 0, SampleSpec desc = {}) {
+        desc.acqTime = AcqTimeText(minute);
+        return WriteDataFolder(scratch_.str(), name, desc);
     }
     std::unique_ptr<TData> Open(const std::string& entry, const MethodSpec& method = {}) {
         if (method_.empty()) {
