@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The files the target benchmarks run on, made once per build folder and kept there: the large
+// demo data set (200 runs x 100 compounds), a 40 MB MS data file and one of 400-point spectra.
+// The real instrument files are used when ../shared/realdata is present.
+//
+// Every function creates what is missing on first use and returns paths (UTF-8).  Failures to
+// write throw platform::FileError.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sorvane::bench {
+
+// Root of the fixture files: $SORVANE_BENCH_FIXTURES, else the build folder's bench-fixtures.
+std::string FixtureRoot();
+
+struct LargeDemoSet {
+    std::string method;            // the method folder (*.M)
+    std::string data;              // the folder of the data folders
+    std::string columns;           // Default.col
+    std::vector<std::string> files; // every file of the set (method database included)
+};
+// The demo set of 200 runs and 100 compounds.
+const LargeDemoSet& LargeDemo();
+
+// An MS data file of about 40 MB (20,000 scans of 500 points).
+const std::string& LargeDataMs();
+// An MS data file of 2,000 scans of exactly 400 points each.
+const std::string& WideSpectraDataMs();
+// The DATA.MS files of the real instrument runs; empty when the folder is absent.
+std::vector<std::string> RealDataMsFiles();
+
+// Reads a file's bytes with one read call into a buffer of its size (the baseline of loading).
+std::vector<std::uint8_t> ReadWithOneCall(const std::string& path);
+
+// Seconds spent in `f`.
+template <class F> double Seconds(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+} // namespace sorvane::bench

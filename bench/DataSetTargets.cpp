@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+// Targets 3, 4 and 5 on the large demo data set (200 runs x 100 compounds): opening it against
+// reading its files' bytes, an unchanged refresh against the time queries it needs, one
+// chromatogram page of EICs, sorting and formatting the data grid.  Each figure is a ratio of two
+// things timed in the same run; bench.sh turns the counters into the summary lines.
+#include "BenchFixtures.h"
+
+#include "columns/Columns.h"
+#include "columns/DataGridText.h"
+#include "datafolder/DataMs.h"
+#include "datafolder/Log.h"
+#include "datafolder/XFDataMs.h"
+#include "datafolder/XFQuant.h"
+#include "model/Data.h"
+#include "model/DataCache.h"
+#include "model/DataFile.h"
+#include "model/PathRules.h"
+#include "platform/DirectoryList.h"
+#include "platform/FileSystem.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+namespace sorvane::bench {
+namespace {
+
+// An opened data set with the column model of the demo's Default.col (or the defaults).
+struct OpenSet {
+    TLog log;
+    TDataCache cache{log};
+    TColumns columns;
+    std::unique_ptr<TData> data;
+
+    OpenSet() {
+        const LargeDemoSet& demo = LargeDemo();
+        // The default column selection when the demo set comes without a configuration.
+        if (!platform::FileExists(demo.columns)) {
+            columns.Init();
+        } else if (!columns.LoadFromFile(demo.columns)) {
+            throw std::runtime_error(demo.columns + ": the column configuration does not load");
+        }
+        TColumnModelLink link;
+        link.CompoundNames = &columns.CompoundNames;
+        link.FindColumn = [this](TGridColumnType type) -> TSortColumn* {
+            return columns.Find(type);
+        };
+        data = std::make_unique<TData>(AllDataPath(demo.data), demo.method, cache, link);
+    }
+};
+
+OpenSet& SharedSet() {
+    static const std::unique_ptr<OpenSet> set = [] {
+        auto s = std::make_unique<OpenSet>();
+        s->data->Refresh();
+        return s;
+    }();
+    return *set;
+}
+
+void ReadAll(const std::vector<std::string>& files) {
+    for (const auto& f : files) {
+        benchmark::DoNotOptimize(ReadWithOneCall(f).data());
+    }
+}
+
+// Target 3a: counter open_ratio = (create + Refresh) / reading every file of the set.
+void BM_TargetOpenDataSet(benchmark::State& state) {
+    const LargeDemoSet& demo = LargeDemo();
+    ReadAll(demo.files); // into the page cache
+    double read = 0;
+    double open = 0;
+    std::size_t files = 0;
+    for (auto _ : state) {
+        read += Seconds([&] { ReadAll(demo.files); });
+        state.PauseTiming();
+        auto set = std::make_unique<OpenSet>();
+        state.ResumeTiming();
+        open += Seconds([&] { set->data->Refresh(); });
+        files = set->data->size();
+        state.PauseTiming();
+        set.reset();
+        state.ResumeTiming();
+    }
+    state.counters["open_ratio"] = open / read;
+    state.counters["data_files"] = static_cast<double>(files);
+    state.counters["files_read"] = static_cast<double>(demo.files.size());
+}
+BENCHMARK(BM_TargetOpenDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Target 3b: counter refresh_ratio = an unchanged Refresh / the folder listing and the same
+// number of time queries it made; counter reads must stay 0.
+void BM_TargetSecondRefresh(benchmark::State& state) {
+    OpenSet& set = SharedSet();
+    const LargeDemoSet& demo = LargeDemo();
+    double refresh = 0;
+    double stat = 0;
+    platform::FileAccessCounts counts;
+    for (auto _ : state) {
+        platform::ResetFileAccessCounts();
+        refresh += Seconds([&] { set.data->Refresh(); });
+        counts = platform::GetFileAccessCounts();
+        stat += Seconds([&] {
+            benchmark::DoNotOptimize(platform::ListDirectory(demo.data).size());
+            for (std::uint64_t i = 0; i < counts.timeQueries; ++i) {
+                benchmark::DoNotOptimize(
+                    platform::LastWriteTime(demo.files[i % demo.files.size()]));
+            }
+        });
+    }
+    state.counters["refresh_ratio"] = refresh / stat;
+    state.counters["reads"] = static_cast<double>(counts.reads);
+    state.counters["time_queries"] = static_cast<double>(counts.timeQueries);
+}
+BENCHMARK(BM_TargetSecondRefresh)->Unit(benchmark::kMillisecond);
+
+// Target 4: one page of chromatogram pictures, 90 data files x 20 compounds, each the EIC of the
+// compound's target ion over its target window.  The time is the benchmark's own.
+void BM_TargetChromatogramPage(benchmark::State& state) {
+    OpenSet& set = SharedSet();
+    const auto& compounds = set.data->QuantDb->obj().dbRec;
+    const std::size_t nFiles = std::min<std::size_t>(90, set.data->size());
+    const std::size_t nCompounds = std::min<std::size_t>(20, compounds.size());
+    auto signal = std::make_unique<TSignal>();
+    std::size_t cells = 0;
+    for (auto _ : state) {
+        cells = 0;
+        for (std::size_t f = 0; f < nFiles; ++f) {
+            const TDataMs& ms = (*set.data)[f]->DataMs->obj();
+            for (std::size_t c = 0; c < nCompounds; ++c) {
+                const auto& cpnd = compounds[c];
+                const double rt = cpnd.target_signal.actual_rt;
+                ms.GetEic(*signal, static_cast<std::int64_t>(rt - cpnd.rt_d_left * 60000.0),
+                          static_cast<std::int64_t>(rt + cpnd.rt_d_right * 60000.0),
+                          cpnd.target_signal.mz);
+                benchmark::DoNotOptimize(signal->Y1);
+                ++cells;
+            }
+        }
+    }
+    state.counters["cells"] = static_cast<double>(cells);
+}
+BENCHMARK(BM_TargetChromatogramPage)->Unit(benchmark::kMillisecond);
+
+// Target 5: sorting by a compound column and by a text column from acquisition order; the time
+// is the benchmark's own.
+void SortBy(benchmark::State& state, TGridColumnType type, int iCompound) {
+    OpenSet& set = SharedSet();
+    const TColumn* column = set.columns.Find(type);
+    if (column == nullptr) {
+        state.SkipWithError("no such column in the catalogue");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        set.data->SortColumn = nullptr;
+        set.data->Sort(TGridColumnType::gcAcqTime);
+        set.data->SortColumn = nullptr;
+        state.ResumeTiming();
+        set.data->Sort(column, iCompound);
+    }
+}
+void BM_TargetSortCompoundColumn(benchmark::State& state) {
+    SortBy(state, TGridColumnType::gcConcentration, 50);
+}
+void BM_TargetSortTextColumn(benchmark::State& state) {
+    SortBy(state, TGridColumnType::gcSampleName, -1);
+}
+void BM_TargetSortAcqTime(benchmark::State& state) {
+    SortBy(state, TGridColumnType::gcAcqTime, -1);
+}
+BENCHMARK(BM_TargetSortCompoundColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TargetSortTextColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TargetSortAcqTime)->Unit(benchmark::kMillisecond);
+
+// Target 5: every cell of the data grid formatted once.
+void BM_TargetFormatGrid(benchmark::State& state) {
+    OpenSet& set = SharedSet();
+    std::size_t cells = 0;
+    for (auto _ : state) {
+        const TDataGridText grid = BuildDataGridText(set.columns, *set.data);
+        cells = grid.Rows.size() * (grid.Rows.empty() ? 0 : grid.Rows.front().size());
+        benchmark::DoNotOptimize(grid.Rows.data());
+    }
+    state.counters["cells"] = static_cast<double>(cells);
+}
+BENCHMARK(BM_TargetFormatGrid)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace sorvane::bench
