@@ -17,9 +17,9 @@ namespace sorvane::bench {
 std::string FixtureRoot();
 
 struct LargeDemoSet {
-    std::string method;            // the method folder (*.M)
-    std::string data;              // the folder of the data folders
-    std::string columns;           // Default.col
+    std::string method;             // the method folder (*.M)
+    std::string data;               // the folder of the data folders
+    std::string columns;            // Default.col
     std::vector<std::string> files; // every file of the set (method database included)
 };
 // The demo set of 200 runs and 100 compounds.

@@ -114,21 +114,54 @@ int TColumn0::Compare(TDataFile& l, TDataFile& r, int iCompound) const {
     return Compare(TDataCompound{&l, iCompound}, TDataCompound{&r, iCompound});
 }
 
-int CompareTextUpperAscii(const std::string& a, const std::string& b) {
-    const std::u16string ua = platform::Utf8ToUtf16(a);
-    const std::u16string ub = platform::Utf8ToUtf16(b);
-    const auto upper = [](char16_t c) {
-        return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
-    };
-    const std::size_t n = std::min(ua.size(), ub.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const char16_t ca = upper(ua[i]);
-        const char16_t cb = upper(ub[i]);
-        if (ca != cb) {
-            return ca < cb ? -1 : 1;
+namespace {
+
+std::u16string UpperAscii16(const std::string& text) {
+    std::u16string u = platform::Utf8ToUtf16(text);
+    for (char16_t& c : u) {
+        if (c >= u'a' && c <= u'z') {
+            c = static_cast<char16_t>(c - (u'a' - u'A'));
         }
     }
-    return Sign(static_cast<std::int64_t>(ua.size()) - static_cast<std::int64_t>(ub.size()));
+    return u;
+}
+
+} // namespace
+
+bool TColumn0::SortKey(TDataFile& dataFile, int iCompound, TSortKey& key) const {
+    const TDataCompound dc{&dataFile, iCompound};
+    if (DblFunc) {
+        key.Number = DblFunc(dc);
+    } else if (IntFunc) {
+        key.Number = IntFunc(dc); // every 32-bit value is exact in a double
+    } else if (DtmFunc) {
+        key.Number = DtmFunc(dc);
+    } else if (StrFunc) {
+        key.Text = UpperAscii16(StrFunc(dc));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The same order as Compare on the values the keys hold.
+int TColumn0::CompareKeys(const TSortKey& l, const TSortKey& r) const {
+    if (DblFunc || IntFunc) {
+        return Sign(l.Number - r.Number);
+    }
+    if (DtmFunc) {
+        if (l.Number == kMissingDtm || r.Number == kMissingDtm) {
+            return (l.Number == kMissingDtm) - (r.Number == kMissingDtm);
+        }
+        return Sign(l.Number - r.Number);
+    }
+    const int order = l.Text.compare(r.Text);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+int CompareTextUpperAscii(const std::string& a, const std::string& b) {
+    const int order = UpperAscii16(a).compare(UpperAscii16(b));
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
 namespace {

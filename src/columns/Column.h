@@ -88,6 +88,10 @@ class TColumn0 : public TSortColumn {
     int Compare(const TDataCompound& l, const TDataCompound& r) const;
     // The data set's sort key (model::TSortColumn).
     int Compare(TDataFile& l, TDataFile& r, int iCompound) const override;
+    // The value Compare looks at, taken once per data file when the data set sorts (the text in
+    // its compared form); false for a column without a getter.
+    bool SortKey(TDataFile& dataFile, int iCompound, TSortKey& key) const override;
+    int CompareKeys(const TSortKey& l, const TSortKey& r) const override;
 
     // Writes the value into one workbook cell at full precision, or leaves the cell untouched
     // when the value is missing or hidden.  n = 1 adds the "_2" ... "_9" partners of a "_1"

@@ -175,15 +175,16 @@ TDataMsDirEntry TDataMs::DirEntry(int Index) const {
 TDataMs::SpectrumView TDataMs::LocateSpectrum(int Index) const {
     const TDataMsDirEntry e = DirEntry(Index);
     const std::uint64_t size = data_.size();
-    const std::string scan = "scan " + std::to_string(Index) + ": ";
+    // The message prefix is built only on failure: this runs once per scan of every EIC.
+    const auto scan = [Index] { return "scan " + std::to_string(Index) + ": "; };
     if (e.Spectrum_Offset == 0) {
         throw ReadError(fileName_, dirByte_ + kDataMsDirEntrySize * static_cast<std::size_t>(Index),
-                        scan + "the spectrum position is 0 (word positions count from 1)");
+                        scan() + "the spectrum position is 0 (word positions count from 1)");
     }
     const std::uint64_t at = WordToByte(e.Spectrum_Offset);
     if (at + kDataMsSpectrumHeadSize > size) {
         throw ReadError(fileName_, at,
-                        scan + "the spectrum at byte " + Num(at) + " (word position " +
+                        scan() + "the spectrum at byte " + Num(at) + " (word position " +
                             Num(e.Spectrum_Offset) + ") lies past the end of the file (" +
                             Num(size) + " bytes)");
     }
@@ -192,7 +193,7 @@ TDataMs::SpectrumView TDataMs::LocateSpectrum(int Index) const {
         at + kDataMsSpectrumHeadSize + kDataMsPointSize * peaks + kDataMsSpectrumFootSize;
     if (end > size) {
         throw ReadError(fileName_, at + kNumPeaksField,
-                        scan + "the spectrum at byte " + Num(at) + " claims " + Num(peaks) +
+                        scan() + "the spectrum at byte " + Num(at) + " claims " + Num(peaks) +
                             " points and would end at byte " + Num(end) +
                             ", past the end of the file (" + Num(size) + " bytes)");
     }

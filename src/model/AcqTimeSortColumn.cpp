@@ -20,6 +20,16 @@ int TAcqTimeSortColumn::Compare(TDataFile& left, TDataFile& right, int /*iCompou
     return d > 0 ? 1 : (d < 0 ? -1 : 0);
 }
 
+bool TAcqTimeSortColumn::SortKey(TDataFile& dataFile, int /*iCompound*/, TSortKey& key) const {
+    key.Number = DataFileAcqTime(dataFile);
+    return true;
+}
+
+int TAcqTimeSortColumn::CompareKeys(const TSortKey& left, const TSortKey& right) const {
+    const TDateTime d = left.Number - right.Number;
+    return d > 0 ? 1 : (d < 0 ? -1 : 0);
+}
+
 TSortColumnLookup TAcqTimeSortColumn::Lookup() {
     static TAcqTimeSortColumn column;
     return [](TGridColumnType type) -> TSortColumn* {

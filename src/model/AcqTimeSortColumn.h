@@ -15,6 +15,9 @@ TDateTime DataFileAcqTime(const TDataFile& dataFile);
 class TAcqTimeSortColumn : public TSortColumn {
   public:
     int Compare(TDataFile& left, TDataFile& right, int iCompound) const override;
+    // Key: the acquisition time as Number.
+    bool SortKey(TDataFile& dataFile, int iCompound, TSortKey& key) const override;
+    int CompareKeys(const TSortKey& left, const TSortKey& right) const override;
     // A lookup that knows only gcAcqTime (backed by one shared instance).
     static TSortColumnLookup Lookup();
 };

@@ -67,10 +67,23 @@ void TDataFileList::Sort(const TSortColumn* column, int iCompound) {
     // A plain exchange sort on purpose: rows with equal keys end in the order these exchanges
     // leave them, and the grids have always shown that order.
     const std::size_t n = items_.size();
+    // Values taken once per file: a value such as an acquisition time parsed from its text
+    // would otherwise be taken again for each of the n * (n - 1) / 2 comparisons.  The keys move
+    // with their files, so the exchanges are the same as with Compare.
+    std::vector<TSortKey> keys(n);
+    bool keyed = n > 0;
+    for (std::size_t i = 0; keyed && i < n; ++i) {
+        keyed = column->SortKey(*items_[i], iCompound, keys[i]);
+    }
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {
-            if (column->Compare(*items_[i], *items_[j], iCompound) > 0) {
+            const int order = keyed ? column->CompareKeys(keys[i], keys[j])
+                                    : column->Compare(*items_[i], *items_[j], iCompound);
+            if (order > 0) {
                 std::swap(items_[i], items_[j]);
+                if (keyed) {
+                    std::swap(keys[i], keys[j]);
+                }
             }
         }
     }

@@ -8,12 +8,20 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace sorvane {
 
 class TDataFile;
+
+// The value a column compares for one data file, taken once per data file for a whole sort: a
+// number (numbers, date-times) or a text as the column compares it.
+struct TSortKey {
+    double Number = 0;
+    std::u16string Text;
+};
 
 // A sort key: what the data set needs of a column to sort by it.  The column layer's TColumn
 // implements it (its Compare is the column's comparison of two cell addresses), tests and the
@@ -26,6 +34,21 @@ class TSortColumn {
     // or positive.  Missing values order after present ones.  May throw; the sort passes the
     // exception on, leaving the list in some permutation of its items.
     virtual int Compare(TDataFile& left, TDataFile& right, int iCompound) const = 0;
+    // Optional: a column whose Compare(a, b) always equals CompareKeys(key of a, key of b) fills
+    // `key` for the file and returns true, and Sort then takes each file's value once instead of
+    // twice per comparison (the order is the same).  The default returns false: Sort calls
+    // Compare.  May throw like Compare (the sort then leaves the list unchanged).
+    virtual bool SortKey(TDataFile& dataFile, int iCompound, TSortKey& key) const {
+        (void)dataFile;
+        (void)iCompound;
+        (void)key;
+        return false;
+    }
+    virtual int CompareKeys(const TSortKey& left, const TSortKey& right) const {
+        (void)left;
+        (void)right;
+        return 0;
+    }
 };
 
 // Looks up the catalogue column of a kind in the column set the list sorts with; returns null

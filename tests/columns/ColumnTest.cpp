@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "columns/Columns.h"
+#include "datafolder/Log.h"
+#include "model/DataFile.h"
 #include "model/Review.h"
 
 namespace sorvane {
@@ -131,6 +133,17 @@ TEST(ColumnFormatted, UsesTheRegionalDecimalSeparatorOfTheMainSet) {
     EXPECT_EQ(column.Formatted(At(0)), "1,50");
 }
 
+// The order of cells l and r through the data set's sort keys, which must equal Compare's.
+int KeyOrder(const TColumn& column, int l, int r) {
+    TLog log;
+    TDataFile file("/d/A.D", nullptr, log);
+    TSortKey a;
+    TSortKey b;
+    EXPECT_TRUE(column.SortKey(file, l, a));
+    EXPECT_TRUE(column.SortKey(file, r, b));
+    return column.CompareKeys(a, b);
+}
+
 struct CompareCase {
     double l;
     double r;
@@ -150,6 +163,7 @@ TEST(ColumnCompare, RealsBySignMissingLast) {
         const TColumn column =
             MakeColumn<TDblFunc>(gcResponse, "%f", true, std::vector<double>{c.l, c.r});
         EXPECT_EQ(column.Compare(At(0), At(1)), c.sign) << c.l << " vs " << c.r;
+        EXPECT_EQ(KeyOrder(column, 0, 1), c.sign) << c.l << " vs " << c.r;
     }
 }
 
@@ -159,6 +173,8 @@ TEST(ColumnCompare, IntegersAndDateTimesMissingLast) {
     EXPECT_GT(ints.Compare(At(0), At(1)), 0);
     EXPECT_LT(ints.Compare(At(2), At(1)), 0); // no overflow at the extremes
     EXPECT_GT(ints.Compare(At(0), At(2)), 0);
+    EXPECT_GT(KeyOrder(ints, 0, 1), 0);
+    EXPECT_LT(KeyOrder(ints, 2, 1), 0);
 
     const TColumn dates = MakeColumn<TDtmFunc>(gcAcqTime, "yyyy", false,
                                                std::vector<TDateTime>{0.0, 40000.5, 39000.0});
@@ -166,6 +182,10 @@ TEST(ColumnCompare, IntegersAndDateTimesMissingLast) {
     EXPECT_LT(dates.Compare(At(1), At(0)), 0);
     EXPECT_EQ(dates.Compare(At(0), At(0)), 0);
     EXPECT_GT(dates.Compare(At(1), At(2)), 0);
+    EXPECT_GT(KeyOrder(dates, 0, 1), 0);
+    EXPECT_LT(KeyOrder(dates, 1, 0), 0);
+    EXPECT_EQ(KeyOrder(dates, 0, 0), 0);
+    EXPECT_GT(KeyOrder(dates, 1, 2), 0);
 }
 
 struct TextCase {
@@ -185,6 +205,7 @@ TEST(ColumnCompare, TextsIgnoreOnlyAsciiCase) {
         const TColumn column =
             MakeColumn<TStrFunc>(gcSampleName, "%s", false, std::vector<std::string>{c.l, c.r});
         EXPECT_EQ(SignOf(column.Compare(At(0), At(1))), c.sign);
+        EXPECT_EQ(KeyOrder(column, 0, 1), c.sign) << c.l << " vs " << c.r;
     }
 }
 

@@ -28,6 +28,22 @@ class KeyColumn : public TSortColumn {
     }
 };
 
+// The same order through sort keys: each file's value is to be taken once per sort.
+class KeyedColumn : public KeyColumn {
+  public:
+    mutable int keysTaken = 0;
+
+    bool SortKey(TDataFile& dataFile, int iCompound, TSortKey& key) const override {
+        ++keysTaken;
+        key.Number = keys.at({dataFile.FileName, iCompound});
+        return true;
+    }
+    int CompareKeys(const TSortKey& left, const TSortKey& right) const override {
+        const double d = left.Number - right.Number;
+        return d > 0 ? 1 : (d < 0 ? -1 : 0);
+    }
+};
+
 class DataFileListTest : public ::testing::Test {
   protected:
     TDataFile* Make(const std::string& name) {
@@ -141,6 +157,27 @@ TEST_F(DataFileListTest, SortByColumnTypeUsesTheLookupWithCompoundMinusOne) {
     EXPECT_EQ(list_.SortCompound, -1);
     EXPECT_EQ(asked, (std::vector<TGridColumnType>{TGridColumnType::gcAcqTime,
                                                    TGridColumnType::gcSampleName}));
+}
+
+TEST_F(DataFileListTest, SortKeysGiveTheExchangeOrderOfCompareTakingEachValueOnce) {
+    // Ties in several places: an exchange sort leaves equal keys in an order of its own, which
+    // keys that do not move with their files would change.
+    const std::vector<double> values = {5, 1, 5, 3, 1, 5, 2, 3, 4, 1};
+    KeyColumn plain;
+    KeyedColumn keyed;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string name = "F" + std::to_string(i);
+        Make(name);
+        plain.keys[{name, 2}] = values[i];
+        keyed.keys[{name, 2}] = values[i];
+    }
+    TDataFileList byCompare = list_;
+    byCompare.Sort(&plain, 2);
+    list_.Sort(&keyed, 2);
+
+    EXPECT_EQ(list_.Items(), byCompare.Items());
+    EXPECT_EQ(keyed.keysTaken, static_cast<int>(values.size()));
+    EXPECT_EQ(keyed.comparisons, 0);
 }
 
 TEST_F(DataFileListTest, ClearDataSelectionClearsEveryMark) {
