@@ -12,8 +12,10 @@ def load(path):
 
 
 def seconds(run):
+    """The CPU time of one iteration: on a loaded machine the wall-clock time of single-threaded
+    work mostly measures the other processes; unloaded, the two agree."""
     scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[run["time_unit"]]
-    return run["real_time"] * scale
+    return run["cpu_time"] * scale
 
 
 def main():
