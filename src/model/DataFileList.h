@@ -38,17 +38,10 @@ class TSortColumn {
     // `key` for the file and returns true, and Sort then takes each file's value once instead of
     // twice per comparison (the order is the same).  The default returns false: Sort calls
     // Compare.  May throw like Compare (the sort then leaves the list unchanged).
-    virtual bool SortKey(TDataFile& dataFile, int iCompound, TSortKey& key) const {
-        (void)dataFile;
-        (void)iCompound;
-        (void)key;
+    virtual bool SortKey(TDataFile& /*dataFile*/, int /*iCompound*/, TSortKey& /*key*/) const {
         return false;
     }
-    virtual int CompareKeys(const TSortKey& left, const TSortKey& right) const {
-        (void)left;
-        (void)right;
-        return 0;
-    }
+    virtual int CompareKeys(const TSortKey& /*left*/, const TSortKey& /*right*/) const { return 0; }
 };
 
 // Looks up the catalogue column of a kind in the column set the list sorts with; returns null
