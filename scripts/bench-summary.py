@@ -8,7 +8,9 @@ import sys
 def load(path):
     with open(path) as f:
         runs = json.load(f)["benchmarks"]
-    return {r["name"]: r for r in runs if r.get("run_type", "iteration") == "iteration"}
+    # A fixed iteration count shows in the name ("BM_X/iterations:3"): key by the name without it.
+    return {r["name"].split("/iterations:")[0]: r for r in runs
+            if r.get("run_type", "iteration") == "iteration"}
 
 
 def seconds(run):
