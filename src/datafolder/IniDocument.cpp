@@ -372,6 +372,15 @@ IniDocument::Line* IniDocument::LastLine() {
     return nullptr;
 }
 
+void IniDocument::EndLine(Line& line, std::string_view eol) const {
+    // A UTF-16 file cut in the middle of a character ends in half a code unit, which reads as
+    // nothing; text written after it would be shifted by one byte and unreadable, so it goes.
+    const std::size_t unit =
+        encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf16BE ? 2 : 1;
+    line.raw.resize(line.raw.size() - line.raw.size() % unit);
+    line.SetEnd(eol);
+}
+
 void IniDocument::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
     CheckWrite(section, key, value);
@@ -393,7 +402,7 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
     Line added = MakeLine(Encode(std::string(Trim(key)) + "=" + std::string(value)), eol);
     if (s == nullptr) {
         if (Line* last = LastLine(); last != nullptr && last->eolLength == 0) {
-            last->SetEnd(eol);
+            EndLine(*last, eol);
         }
         Section& fresh = sections_.emplace_back();
         fresh.lines.push_back(MakeLine(Encode("[" + std::string(Trim(section)) + "]"), eol));
@@ -407,7 +416,7 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
         --at;
     }
     if (s->lines[at - 1].eolLength == 0) {
-        s->lines[at - 1].SetEnd(eol);
+        EndLine(s->lines[at - 1], eol);
     }
     s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
     IndexKeys(*s);

@@ -118,6 +118,7 @@ class IniDocument {
     std::string Encode(std::string_view utf8) const;
     std::string NewLineEnd() const;
     Line* LastLine();
+    void EndLine(Line& line, std::string_view eol) const;
 
     Encoding encoding_ = Encoding::Ansi;
     std::string bom_;

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for SECONDS (default 60),
+# one after another, then prints per target: executions, crashes, leaks, time-outs, out-of-memory
+# and peak memory.  Exit status 1 when any target found something.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 3600 datams ini
+#
+# Environment: FUZZ_BUILD_DIR (build-fuzz), FUZZ_RSS_MB (rss limit, 2048), FUZZ_TIMEOUT (seconds
+# per input, 10), FUZZ_JOBS (build jobs, 2).  The corpus grows in $FUZZ_BUILD_DIR/corpus/<target>;
+# findings (crash-*, leak-*, timeout-*, oom-*) land in $FUZZ_BUILD_DIR/findings/<target>, logs in
+# $FUZZ_BUILD_DIR/logs.  Real ChemStation files of ../shared/realdata are added to the seeds
+# when that folder exists; nothing is copied into the source tree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_PER_TARGET=${1:-60}
+shift || true
+BUILD=${FUZZ_BUILD_DIR:-build-fuzz}
+RSS_MB=${FUZZ_RSS_MB:-2048}
+TIMEOUT=${FUZZ_TIMEOUT:-10}
+REALDATA=../shared/realdata
+
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSORVANE_BUILD_FUZZ=ON -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_GUI=OFF \
+    -DSORVANE_BUILD_BENCH=OFF -DSORVANE_FAULT_INJECTION=OFF >/dev/null
+cmake --build "$BUILD" --target fuzzers -j "${FUZZ_JOBS:-2}" >/dev/null
+
+if [ $# -gt 0 ]; then
+    targets=("$@")
+else
+    mapfile -t targets < <(sed 's/^fuzz_//' "$BUILD/fuzz/fuzzers.txt" | grep -v '^$')
+fi
+
+# Seeds: fixture writers (every layout), then the real files when present.
+SEEDS="$BUILD/seeds"
+rm -rf "$SEEDS"
+if [ -d "$REALDATA" ]; then
+    "$BUILD/fuzz/sorvane-fuzz-seeds" "$SEEDS" --real "$REALDATA" >/dev/null
+    find "$REALDATA" -name qdb.mth -exec sh -c 'cp "$1" "$2/qdb/real_$(basename "$(dirname "$1")")"' _ {} "$SEEDS" \;
+    find "$REALDATA" -iname '*.ini' -exec sh -c 'cp "$1" "$2/ini/real_$(basename "$(dirname "$1")")_$(basename "$1")"' _ {} "$SEEDS" \;
+    find "$REALDATA" -name DATA.MS -exec sh -c 'cp "$1" "$2/datams/real_full_$(basename "$(dirname "$1")")"' _ {} "$SEEDS" \;
+else
+    "$BUILD/fuzz/sorvane-fuzz-seeds" "$SEEDS" >/dev/null
+fi
+
+# Inputs larger than this are cut when read; the MS data seeds are the only large ones.
+max_len() {
+    case "$1" in
+        datams|rsltfile|qdb) echo 262144 ;;
+        *) echo 8192 ;;
+    esac
+}
+
+mkdir -p "$BUILD/logs" "$BUILD/findings"
+status=0
+printf '%-14s %12s %8s %6s %6s %9s %6s %8s\n' target executions exec/s crash leak time-out oom peakMB
+for t in "${targets[@]}"; do
+    corpus="$BUILD/corpus/$t"
+    findings="$BUILD/findings/$t"
+    log="$BUILD/logs/$t.log"
+    mkdir -p "$corpus" "$findings"
+    seeds="$SEEDS/$t"
+    [ -d "$seeds" ] || seeds=""
+    rm -f "$findings"/*
+    dict=()
+    [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
+    set +e
+    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$BUILD/fuzz/fuzz_$t" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb="$RSS_MB" \
+        -malloc_limit_mb="$RSS_MB" -timeout="$TIMEOUT" -max_len="$(max_len "$t")" \
+        -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" \
+        "$corpus" $seeds >"$log" 2>&1
+    rc=$?
+    set -e
+    execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    peak=$(grep -o 'stat::peak_rss_mb: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    n_crash=$(find "$findings" -name 'crash-*' | wc -l)
+    n_leak=$(find "$findings" -name 'leak-*' | wc -l)
+    n_timeout=$(find "$findings" -name 'timeout-*' | wc -l)
+    n_oom=$(find "$findings" -name 'oom-*' | wc -l)
+    printf '%-14s %12s %8s %6s %6s %9s %6s %8s\n' "$t" "${execs:-?}" "${speed:-?}" \
+        "$n_crash" "$n_leak" "$n_timeout" "$n_oom" "${peak:-?}"
+    if [ $rc -ne 0 ] || [ $((n_crash + n_leak + n_timeout + n_oom)) -ne 0 ]; then
+        echo "  -> $t found something (exit $rc): see $log and $findings" >&2
+        status=1
+    fi
+done
+exit $status

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// Inputs that once broke the INI engine, each written back and read again.
+#include "datafolder/IniDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace sorvane {
+namespace {
+
+struct WriteCase {
+    const char* name;
+    std::string bytes;
+    const char* section;
+};
+
+std::string Utf16Le(std::string_view ascii) {
+    std::string out;
+    for (const char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+std::string Utf16Be(std::string_view ascii) {
+    std::string out;
+    for (const char c : ascii) {
+        out += '\0';
+        out += c;
+    }
+    return out;
+}
+
+// A UTF-16 file cut in the middle of a character (an odd number of bytes): a key written after
+// its last line used to land one byte off and read back as nothing.
+TEST(IniDocumentRobustness, WriteAfterHalfCodeUnitReadsBack) {
+    const WriteCase cases[] = {
+        {"new section, LE", "\xFF\xFE" + Utf16Le("[Sequence]\r\nA=1") + "\x42", "Review"},
+        {"new section, BE", "\xFE\xFF" + Utf16Be("[Sequence]\r\nA=1") + "\x00", "Review"},
+        {"key in last section, LE", "\xFF\xFE" + Utf16Le("[Review]\r\nA=1") + "\x42", "Review"},
+        {"only half a unit, LE", std::string("\xFF\xFE\x5B", 3), "Review"},
+    };
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniDocument doc = IniDocument::FromBytes(c.bytes);
+        const std::string before = doc.ReadString("Sequence", "A", "<none>");
+        doc.WriteString(c.section, "Comment", "checked");
+        const IniDocument again = IniDocument::FromBytes(doc.ToBytes());
+        EXPECT_EQ(again.ReadString(c.section, "Comment", "<none>"), "checked");
+        EXPECT_EQ(again.ReadString("Sequence", "A", "<none>"), before);
+        EXPECT_EQ(doc.ToBytes().size() % 2, 0u);
+    }
+}
+
+} // namespace
+} // namespace sorvane
