@@ -97,12 +97,16 @@ bool IsTemporaryWriteFile(std::string_view fileName) {
     return pos + 4 < fileName.size() - 4;
 }
 
-void RemoveStaleTemporaryFiles(std::string_view folder, int minAgeSeconds) {
+namespace {
+
+// Removes the temporary files in `folder` whose names start with `prefix` and that are at least
+// `minAgeSeconds` old.  Never throws.
+void RemoveStaleTemporaries(const fs::path& folder, std::string_view prefix, int minAgeSeconds) {
     std::error_code ec;
     const auto now = fs::file_time_type::clock::now();
-    for (fs::directory_iterator it(ToFsPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = FromFsPath(it->path().filename());
-        if (!IsTemporaryWriteFile(name)) {
+        if (!IsTemporaryWriteFile(name) || !name.starts_with(prefix)) {
             continue;
         }
         std::error_code tec;
@@ -111,6 +115,12 @@ void RemoveStaleTemporaryFiles(std::string_view folder, int minAgeSeconds) {
             fs::remove(it->path(), tec);
         }
     }
+}
+
+} // namespace
+
+void RemoveStaleTemporaryFiles(std::string_view folder, int minAgeSeconds) {
+    RemoveStaleTemporaries(ToFsPath(folder), {}, minAgeSeconds);
 }
 
 void FaultPoint() {
@@ -134,6 +144,9 @@ std::string TemporaryNameFor(const fs::path& target) {
     const unsigned n = (rd() % 900000u) + 100000u + (serial++ % 1000u) * 1000000u;
     return FromFsPath(target.filename()) + ".~sv" + std::to_string(n) + ".tmp";
 }
+
+// Age from which a temporary file beside a target that is written again counts as left over.
+constexpr int kStaleTemporarySeconds = 3600;
 
 // Write in slices so that the fault-injection hook can interrupt mid-file.
 constexpr std::size_t kWriteSlice = 4096;
@@ -182,6 +195,9 @@ void WriteFileAtomically(std::string_view path, std::string_view bytes) {
         fs::remove(tmp, ec);
         throw;
     }
+    // A write of this file that was killed part-way left its temporary file behind; one that old
+    // belongs to no writer still at work.
+    RemoveStaleTemporaries(folder, FromFsPath(target.filename()) + ".~sv", kStaleTemporarySeconds);
 }
 
 void WriteFileAtomically(std::string_view path, const std::vector<std::uint8_t>& bytes) {

@@ -43,7 +43,8 @@ std::string ReadWholeFileAsString(std::string_view path, std::uint64_t maxBytes 
 
 // Writes `bytes` to a temporary file in the target's folder, flushes it and renames it over the
 // target (on Windows: MoveFileEx with MOVEFILE_REPLACE_EXISTING).  Throws FileError; on failure
-// the target is untouched and the temporary file removed.
+// the target is untouched and the temporary file removed.  After a successful write, temporary
+// files of the same target older than an hour (left by a write that was killed) are removed.
 void WriteFileAtomically(std::string_view path, std::string_view bytes);
 void WriteFileAtomically(std::string_view path, const std::vector<std::uint8_t>& bytes);
 
