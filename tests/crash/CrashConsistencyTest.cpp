@@ -35,8 +35,8 @@ namespace fs = std::filesystem;
 constexpr int kKilled = 137;
 constexpr int kTrials = 100;
 
-const char* const kWriters[] = {"batch-add",      "batch-new",   "batch-remove", "comment-file",
-                                "mem-ini-update", "prepost-ini", "results-save"};
+const char* const kWriters[] = {"batch-add",    "batch-new",      "batch-remove", "col-save",
+                                "comment-file", "mem-ini-update", "prepost-ini",  "results-save"};
 
 // File name -> bytes of every file in the folder but the temporary files.
 using Snapshot = std::map<std::string, std::string>;

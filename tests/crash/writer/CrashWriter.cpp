@@ -3,6 +3,7 @@
 // tests.  `setup` puts the files a writer starts from into FOLDER; `write` runs that writer's
 // write as Sorvane does it.  The test runs `write` with SORVANE_FAULT_KILL_AFTER=N so that the
 // process dies at its N-th write operation.  Exit status: 0 done, 1 the write failed, 2 usage.
+#include "columns/Columns.h"
 #include "datafolder/IniFile.h"
 #include "datafolder/XFIni.h"
 #include "fixtures/QuantFileWriter.h"
@@ -111,10 +112,26 @@ void SetupBatch(const std::string& folder) {
     WriteBatchFile(folder + "/Week12.svb", Names(kLines), TBatchEncoding::Utf16LE);
 }
 
+// A column configuration saved over an older one (Default.col of the settings folder).
+void SetupColumns(const std::string& folder) {
+    TColumns set;
+    set.Init();
+    set.SaveToFile(folder + "/Default.col");
+}
+
+void WriteColumns(const std::string& folder) {
+    TColumns set;
+    set.LoadFromFile(folder + "/Default.col");
+    set.AllColumns.Move(0, set.AllColumns.Count() - 1);
+    set.OutputColumns.Add(set.AllColumns[0]);
+    set.SaveToFile(folder + "/Default.col");
+}
+
 const std::map<std::string, Writer>& Writers() {
     static const std::map<std::string, Writer> writers = {
         {"results-save", {SetupResults, WriteResults}},
         {"prepost-ini", {SetupPrepost, WritePrepost}},
+        {"col-save", {SetupColumns, WriteColumns}},
         {"comment-file", {SetupComments, WriteComments}},
         {"mem-ini-update", {SetupPrepost, WriteMemIni}},
         {"batch-new",
