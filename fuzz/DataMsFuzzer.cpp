@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ms.MiscInfo();
     (void)ms.User();
     (void)ms.AcqMethod();
+    (void)ms.AcqTime();
 
     const Query q = QueryFrom(ms, data, size);
     static const auto signal = std::make_unique<TSignal>();

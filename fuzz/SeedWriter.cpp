@@ -17,11 +17,15 @@
 
 namespace sorvane::fuzz {
 
-void SeedSink::Add(std::string_view target, std::string_view name, std::string_view bytes) {
+std::string SeedSink::Path(std::string_view target, std::string_view name) {
     const std::filesystem::path dir = std::filesystem::path(corpus_) / std::string(target);
     std::filesystem::create_directories(dir);
-    platform::WriteFileAtomically((dir / std::string(name)).string(), bytes);
     ++count_;
+    return (dir / std::string(name)).string();
+}
+
+void SeedSink::Add(std::string_view target, std::string_view name, std::string_view bytes) {
+    platform::WriteFileAtomically(Path(target, name), bytes);
 }
 
 void SeedSink::Add(std::string_view target, std::string_view name,

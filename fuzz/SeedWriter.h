@@ -14,6 +14,8 @@ class SeedSink {
     explicit SeedSink(std::string corpus) : corpus_(std::move(corpus)) {}
     void Add(std::string_view target, std::string_view name, std::string_view bytes);
     void Add(std::string_view target, std::string_view name, const std::vector<std::uint8_t>& b);
+    // The path of a seed that a writer of Sorvane's own puts there (folders created, counted).
+    std::string Path(std::string_view target, std::string_view name);
     int Count() const { return count_; }
 
   private:

@@ -2,8 +2,11 @@
 // Seeds of the text formats, written with Sorvane's own INI and batch writers where it has them.
 #include "SeedWriter.h"
 
+#include "chemstation/MacroScripts.h"
+#include "columns/Columns.h"
 #include "datafolder/IniDocument.h"
 #include "model/BatchFile.h"
+#include "platform/Text.h"
 
 #include <cstring>
 
@@ -119,9 +122,41 @@ void WriteTimestampSeeds(SeedSink& sink) {
     }
 }
 
+// Macro files as the command runner writes them (ANSI, CR LF).
+void WriteMacroSeeds(SeedSink& sink) {
+    const std::string method = "C:\\MSDCHEM\\1\\METHODS\\VOC.M";
+    const std::vector<TMacroDataFile> files = {{"C:\\DATA\\SAMPLE01.D", {1, 4}, "1", true},
+                                               {"C:\\DATA\\CAL \xC3\xA9.D", {2}, "9", false}};
+    const TMacroLines macros[] = {QEditMacro(method, files[0].path, 3), QEditCancelMacro(),
+                                  QDelMacro(method, files), QuantitateMacro(method, files, true),
+                                  CalibrateLevelsMacro(method, files, 2)};
+    int n = 0;
+    for (const TMacroLines& lines : macros) {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += platform::Utf8ToAnsi(line) + "\r\n";
+        }
+        sink.Add("macro", "m" + std::to_string(n++) + ".mac", text);
+    }
+}
+
+// Column configurations as the column editor saves them: the defaults, and a reordered set.
+void WriteColumnSeeds(SeedSink& sink) {
+    TColumns set;
+    set.Init();
+    set.SaveToFile(sink.Path("col", "default.col"));
+    set.AllColumns.Move(3, 0);
+    set.AllColumns[0]->Caption = "Conc. \xC3\xA9";
+    set.AllColumns[0]->Format = "%.2f";
+    set.OutputColumns.Add(set.AllColumns[1]);
+    set.SaveToFile(sink.Path("col", "edited.col"));
+}
+
 } // namespace
 
 void WriteTextSeeds(SeedSink& sink) {
+    WriteColumnSeeds(sink);
+    WriteMacroSeeds(sink);
     WriteIniSeeds(sink);
     WriteKovatsSeeds(sink);
     WriteBatchSeeds(sink);

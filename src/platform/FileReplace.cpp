@@ -2,6 +2,7 @@
 #include "platform/FileReplace.h"
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -13,6 +14,25 @@ namespace fs = std::filesystem;
 namespace sorvane::platform {
 
 void ReplaceFile(const fs::path& from, const fs::path& to); // per-system (platform/*/)
+void FlushFile(std::FILE* f);                               // per-system
+
+namespace {
+
+// The library that wrote the temporary file closed it without forcing it to disk; a power cut
+// after the rename could then leave an empty target.
+void SyncToDisk(const fs::path& file) {
+#if defined(_WIN32)
+    std::FILE* f = _wfopen(file.c_str(), L"r+b");
+#else
+    std::FILE* f = std::fopen(file.c_str(), "r+b");
+#endif
+    if (f != nullptr) {
+        FlushFile(f);
+        std::fclose(f);
+    }
+}
+
+} // namespace
 
 std::string TemporaryWritePath(std::string_view target) {
     static std::atomic<unsigned> serial{0};
@@ -24,6 +44,8 @@ std::string TemporaryWritePath(std::string_view target) {
 void ReplaceFileWith(std::string_view temporary, std::string_view target) {
     const fs::path tmp = ToFsPath(temporary);
     try {
+        SyncToDisk(tmp);
+        FaultPoint();
         ReplaceFile(tmp, ToFsPath(target));
     } catch (...) {
         std::error_code ec;
@@ -33,11 +55,10 @@ void ReplaceFileWith(std::string_view temporary, std::string_view target) {
 }
 
 bool CopyFileOverwriting(std::string_view from, std::string_view to) noexcept {
+    // Through the atomic writer, so that a copy cut short never replaces a good older copy.
     try {
-        std::error_code ec;
-        return fs::copy_file(ToFsPath(from), ToFsPath(to), fs::copy_options::overwrite_existing,
-                             ec) &&
-               !ec;
+        WriteFileAtomically(to, ReadWholeFile(from));
+        return true;
     } catch (...) {
         return false;
     }

@@ -12,11 +12,12 @@ namespace sorvane::platform {
 // directory scans skip, see IsTemporaryWriteFile).  Creates nothing.
 std::string TemporaryWritePath(std::string_view target);
 
-// Renames `temporary` over `target`, replacing an existing target.  Throws FileError naming the
-// target; the temporary file is removed on failure.
+// Forces `temporary` to disk and renames it over `target`, replacing an existing target.  Throws
+// FileError naming the target; the temporary file is removed on failure.
 void ReplaceFileWith(std::string_view temporary, std::string_view target);
 
-// Copies `from` to `to`, overwriting an existing `to`.  False on any failure; never throws.
+// Copies `from` to `to` through WriteFileAtomically (an existing `to` is replaced in one step).
+// False on any failure; never throws.
 bool CopyFileOverwriting(std::string_view from, std::string_view to) noexcept;
 
 } // namespace sorvane::platform

@@ -2,6 +2,7 @@
 // Temporary files that killed writes leave behind: a later write of the same file removes the
 // stale ones of that file and nothing else.
 #include "platform/DirectoryList.h"
+#include "platform/FileReplace.h"
 #include "platform/FileSystem.h"
 #include "support/TestSupport.h"
 
@@ -34,6 +35,20 @@ TEST(WriteFileAtomically, RemovesOnlyStaleTemporariesOfItsOwnTarget) {
     for (const Leftover& l : leftovers) {
         EXPECT_EQ(std::filesystem::exists(dir / l.name), !l.removed) << l.name;
     }
+}
+
+// The export's copy into a second folder replaces an older copy in one step instead of
+// rewriting it in place: a second name of the old file (a hard link) keeps the old bytes.
+TEST(CopyFileOverwriting, ReplacesTheOldCopyInsteadOfRewritingIt) {
+    test::ScratchDir dir;
+    test::WriteText(dir / "export.txt", "new export");
+    test::WriteText(dir / "copy.txt", "old export");
+    std::filesystem::create_hard_link(dir / "copy.txt", dir / "old-name.txt");
+    ASSERT_TRUE(platform::CopyFileOverwriting(dir / "export.txt", dir / "copy.txt"));
+    EXPECT_EQ(test::ReadText(dir / "copy.txt"), "new export");
+    EXPECT_EQ(test::ReadText(dir / "old-name.txt"), "old export");
+    EXPECT_FALSE(platform::CopyFileOverwriting(dir / "missing.txt", dir / "copy.txt"));
+    EXPECT_EQ(test::ReadText(dir / "copy.txt"), "new export");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // tests.  `setup` puts the files a writer starts from into FOLDER; `write` runs that writer's
 // write as Sorvane does it.  The test runs `write` with SORVANE_FAULT_KILL_AFTER=N so that the
 // process dies at its N-th write operation.  Exit status: 0 done, 1 the write failed, 2 usage.
+#include "ExportWriters.h"
 #include "columns/Columns.h"
 #include "datafolder/IniFile.h"
 #include "datafolder/XFIni.h"
@@ -130,9 +131,11 @@ void WriteColumns(const std::string& folder) {
 const std::map<std::string, Writer>& Writers() {
     static const std::map<std::string, Writer> writers = {
         {"results-save", {SetupResults, WriteResults}},
+        {"text-export", {crash::SetupExportData, crash::WriteTextExport}},
         {"prepost-ini", {SetupPrepost, WritePrepost}},
         {"col-save", {SetupColumns, WriteColumns}},
         {"comment-file", {SetupComments, WriteComments}},
+        {"excel-export", {crash::SetupExportData, crash::WriteExcelExport}},
         {"mem-ini-update", {SetupPrepost, WriteMemIni}},
         {"batch-new",
          {[](const std::string&) {},
