@@ -237,7 +237,10 @@ IniDocument::Parsed IniDocument::Parse(const Line& line) const {
     } else if (const std::size_t eq = t.find('='); eq != t.npos) {
         p.kind = Kind::Key;
         p.name = Trim(t.substr(0, eq));
-        p.value = Unquote(Trim(t.substr(eq + 1)));
+        // Values are C strings to the profile functions: a NUL ends one.  Keeping it would give
+        // a value that no write can store again.
+        const std::string_view v = t.substr(eq + 1);
+        p.value = Unquote(Trim(v.substr(0, v.find('\0'))));
     } else {
         p.kind = Kind::Other;
     }

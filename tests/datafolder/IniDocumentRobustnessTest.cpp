@@ -54,5 +54,27 @@ TEST(IniDocumentRobustness, WriteAfterHalfCodeUnitReadsBack) {
     }
 }
 
+// A value holding a NUL (a damaged file) reads up to the NUL, as the profile functions see it,
+// so that writing what was read back (a .col file saved again) never fails.
+TEST(IniDocumentRobustness, ValueEndsAtNul) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* value;
+    } cases[] = {
+        {"ANSI", std::string("[4]\r\nCaption=Conc\0junk\r\n", 24), "Conc"},
+        {"UTF-16",
+         "\xFF\xFE" + Utf16Le("[4]\r\nCaption= \"Q\" ") + std::string(2, '\0') + Utf16Le("x\r\n"),
+         "Q"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        IniDocument doc = IniDocument::FromBytes(c.bytes);
+        const std::string value = doc.ReadString("4", "Caption", "<none>");
+        EXPECT_EQ(value, c.value);
+        EXPECT_NO_THROW(doc.WriteString("4", "Caption", value));
+    }
+}
+
 } // namespace
 } // namespace sorvane
