@@ -3,6 +3,7 @@
 // set, as the main window's commands do: fills the runner's work lists, runs the command with its
 // progress on stderr (Ctrl+C presses Abort), then reports the files Data Analysis changed.
 #include "Commands.h"
+#include "DataSetArgs.h"
 
 #include "chemstation/ConsoleProcessHost.h"
 #include "chemstation/DdeClientConv.h"
@@ -68,20 +69,6 @@ extern "C" void OnInterrupt(int) {
 [[noreturn]] void Fail(const std::string& message, int code = kExitUsage) {
     std::cerr << "chemstation: " << message << "\n";
     throw CLI::RuntimeError(code);
-}
-
-std::string WithoutTrailingSeparators(std::string path) {
-    while (path.size() > 1 && IsPathSeparator(path.back())) {
-        path.pop_back();
-    }
-    return path;
-}
-
-std::string DataSetPath(const std::string& data) {
-    if (IsBatchPath(data) || IsAllDataPath(data)) {
-        return data;
-    }
-    return AllDataPath(WithoutTrailingSeparators(data));
 }
 
 // The confirmations of the commands: --yes answers OK, otherwise the user types y.
@@ -155,14 +142,9 @@ void ReportChanges(const std::map<std::string, platform::FileTime>& before, cons
 }
 
 void RunChemstation(const ChemstationOptions& o) {
-    const std::string method = WithoutTrailingSeparators(o.method);
-    if (!platform::DirectoryExists(method)) {
-        Fail(method + ": the method folder does not exist");
-    }
-    const std::string batchPath = DataSetPath(o.data);
-    if (!platform::DirectoryExists(ExtractFileDir(batchPath))) {
-        Fail(o.data + ": the data folder does not exist");
-    }
+    const TDataSetArgs args = ResolveDataSetArgs("chemstation", o.data, o.method, kExitUsage);
+    const std::string& method = args.method;
+    const std::string& batchPath = args.dataSet;
     TLog log;
     TDataCache cache(log);
     TData data(batchPath, method, cache);

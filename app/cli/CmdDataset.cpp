@@ -2,6 +2,7 @@
 // sorvane-cli dataset: opens a data set (a batch file, or a folder meaning its all-data entry)
 // against a method and lists what the data grid would show row by row.
 #include "Commands.h"
+#include "DataSetArgs.h"
 
 #include "datafolder/Log.h"
 #include "model/AcqTimeSortColumn.h"
@@ -26,21 +27,6 @@ struct DatasetOptions {
     std::string method;
     bool json = false;
 };
-
-std::string WithoutTrailingSeparators(std::string path) {
-    while (path.size() > 1 && IsPathSeparator(path.back())) {
-        path.pop_back();
-    }
-    return path;
-}
-
-// A batch file or an all-data entry as given, a folder as its all-data entry.
-std::string DataSetPath(const std::string& data) {
-    if (IsBatchPath(data) || IsAllDataPath(data)) {
-        return data;
-    }
-    return AllDataPath(WithoutTrailingSeparators(data));
-}
 
 std::string FolderName(const TDataFile& file) {
     return std::string(ExtractFileName(file.FileName));
@@ -88,19 +74,11 @@ void PrintText(const TData& data, std::ostream& out) {
 }
 
 void RunDataset(const DatasetOptions& options) {
-    const std::string method = WithoutTrailingSeparators(options.method);
-    if (!platform::DirectoryExists(method)) {
-        std::cerr << "dataset: " << method << ": the method folder does not exist\n";
-        throw CLI::RuntimeError(kExitUsage);
-    }
-    const std::string batchPath = DataSetPath(options.data);
-    if (!platform::DirectoryExists(ExtractFileDir(batchPath))) {
-        std::cerr << "dataset: " << options.data << ": the data folder does not exist\n";
-        throw CLI::RuntimeError(kExitUsage);
-    }
+    const TDataSetArgs args =
+        ResolveDataSetArgs("dataset", options.data, options.method, kExitUsage);
     TLog log; // loads are reported through the data files' failure lines, not the log
     TDataCache cache(log);
-    TData data(batchPath, method, cache, {nullptr, TAcqTimeSortColumn::Lookup()});
+    TData data(args.dataSet, args.method, cache, {nullptr, TAcqTimeSortColumn::Lookup()});
     data.Refresh();
     if (options.json) {
         std::cout << ToJson(data).dump(2) << "\n";

@@ -2,6 +2,7 @@
 // sorvane-cli export: a data set (a batch file, or a folder meaning its all-data entry) against a
 // method, exported to tab-separated text or to an Excel workbook with a column configuration.
 #include "Commands.h"
+#include "DataSetArgs.h"
 
 #include <cstdio>
 #include <iostream>
@@ -45,16 +46,6 @@ struct ExportOptions {
 [[noreturn]] void Fail(const std::string& message, int code) {
     std::cerr << "export: " << message << "\n";
     throw CLI::RuntimeError(code);
-}
-
-std::string DataSetPath(std::string data) {
-    if (IsBatchPath(data) || IsAllDataPath(data)) {
-        return data;
-    }
-    while (data.size() > 1 && IsPathSeparator(data.back())) {
-        data.pop_back();
-    }
-    return AllDataPath(data);
 }
 
 TTextExportOptions ParseExclusions(const std::string& list) {
@@ -112,11 +103,9 @@ void Run(const ExportOptions& options) {
     if (excel && !options.exclude.empty()) {
         Fail("--exclude applies to the text export only", kExitUsage);
     }
-    const std::string dataPath = DataSetPath(options.data);
-    if (!platform::DirectoryExists(EntryFolder(dataPath)) ||
-        (IsBatchPath(dataPath) && !platform::FileExists(dataPath))) {
-        Fail("no data folder or batch file \"" + options.data + "\"", kExitLoadFailed);
-    }
+    const TDataSetArgs args =
+        ResolveDataSetArgs("export", options.data, options.method, kExitLoadFailed);
+    const std::string& dataPath = args.dataSet;
 
     TReviewList reviews;
     reviews.LoadFromFile(TReviewList::DefaultPath());
@@ -143,7 +132,7 @@ void Run(const ExportOptions& options) {
     link.FindColumn = [&columns](TGridColumnType type) -> TSortColumn* {
         return columns.Find(type);
     };
-    TData data(dataPath, options.method, cache, link);
+    TData data(dataPath, args.method, cache, link);
     data.Refresh();
     if (!data.LoadFailures.empty()) {
         std::cerr << "export: " << data.LoadFailures.size()

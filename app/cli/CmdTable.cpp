@@ -2,6 +2,7 @@
 // sorvane-cli table: the data grid's texts for a data set (a batch file, or a folder meaning its
 // all-data entry) against a method, as tab-separated lines or as JSON.
 #include "Commands.h"
+#include "DataSetArgs.h"
 
 #include <iostream>
 #include <memory>
@@ -27,20 +28,6 @@ struct TableOptions {
     std::string sort;
     bool json = false;
 };
-
-std::string WithoutTrailingSeparators(std::string path) {
-    while (path.size() > 1 && IsPathSeparator(path.back())) {
-        path.pop_back();
-    }
-    return path;
-}
-
-std::string DataSetPath(const std::string& data) {
-    if (IsBatchPath(data) || IsAllDataPath(data)) {
-        return data;
-    }
-    return AllDataPath(WithoutTrailingSeparators(data));
-}
 
 [[noreturn]] void Fail(const std::string& message, int code) {
     std::cerr << "table: " << message << "\n";
@@ -103,6 +90,7 @@ void PrintLine(const std::vector<std::string>& cells) {
 }
 
 void Run(const TableOptions& options) {
+    const TDataSetArgs args = ResolveDataSetArgs("table", options.data, options.method, kExitUsage);
     TLog log;
     TDataCache cache(log);
     TColumns columns;
@@ -112,7 +100,7 @@ void Run(const TableOptions& options) {
     link.FindColumn = [&columns](TGridColumnType type) -> TSortColumn* {
         return columns.Find(type);
     };
-    TData data(DataSetPath(options.data), options.method, cache, link);
+    TData data(args.dataSet, args.method, cache, link);
     data.Refresh();
     if (!options.sort.empty()) {
         SortBy(data, columns, options.sort);

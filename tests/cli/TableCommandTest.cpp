@@ -135,6 +135,10 @@ TEST_F(TableCommand, RefusesWhatItCannotDo) {
         {base + "--sort Response:3", 1},
         {base + "--sort Response:x", 1},
         {base + "--columns " + Quoted(scratch / "missing.col"), 2},
+        // a data set or method that does not exist is refused, not shown as an empty table
+        {"--data " + Quoted(scratch / "no-such-folder") + " --method " + Quoted(method), 1},
+        {"--data " + Quoted(scratch / "missing.svb") + " --method " + Quoted(method), 1},
+        {"--data " + data + " --method " + Quoted(scratch / "NoSuch.M"), 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RunTable(c.args).exitCode, c.exitCode) << c.args;

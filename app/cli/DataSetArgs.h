@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// The --data and --method arguments that the data-set commands share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sorvane::cli {
+
+// The path without the separators it ends in (a root such as "/" stays).
+std::string WithoutTrailingSeparators(std::string path);
+
+// A batch file or an all-data entry as given; a folder stands for its all-data entry.
+std::string DataSetPath(std::string_view data);
+
+struct TDataSetArgs {
+    std::string method;  // the method folder, without trailing separators
+    std::string dataSet; // the batch file or the all-data entry
+};
+
+// Resolves --data and --method and checks that the method folder, the data folder and a named
+// batch file exist.  On failure prints "<command>: <what is wrong>" to stderr and throws
+// CLI::RuntimeError(exitCode).
+TDataSetArgs ResolveDataSetArgs(std::string_view command, const std::string& data,
+                                const std::string& method, int exitCode);
+
+} // namespace sorvane::cli
