@@ -15,7 +15,9 @@ if [ ! -f "$METHOD/qdb.mth" ] || [ ! -d "$DATA" ]; then
     "$BIN" demo "$DEMO"
 fi
 # The demo's review marks and column configuration stand in for the settings folder.
-export SORVANE_SETTINGS_DIR="$PWD/$DEMO/settings"
+SETTINGS="$DEMO/settings"
+case "$SETTINGS" in /*) ;; *) SETTINGS="$PWD/$SETTINGS" ;; esac
+export SORVANE_SETTINGS_DIR="$SETTINGS"
 mkdir -p "$OUT"
 
 # Runs one step of the job; a step whose command is not available yet is reported, not fatal.
