@@ -2,27 +2,21 @@
 // sorvane-cli chemstation: the macro of a dry run, the refusals, and runs against the stand-in
 // Data Analysis in its own process.
 #include "chemstation/DdeTestSupport.h"
+#include "cli/CliRunner.h"
 #include "fixtures/DataFolderWriter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace sorvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::CliRun;
 
 class ChemstationCliTest : public ::testing::Test {
   protected:
@@ -43,25 +37,10 @@ class ChemstationCliTest : public ::testing::Test {
         }
     }
 
-    // Runs sorvane-cli chemstation with `args`, standard input from /dev/null.
+    // Runs sorvane-cli chemstation with `args` on the test's data folder and method.
     CliRun Run(const std::string& args) {
-        const std::string errFile = env_.Tmp() + "/stderr.txt";
-        const std::string command = std::string(SORVANE_BINARY_DIR) +
-                                    "/app/sorvane-cli chemstation " + args + " --data '" + data_ +
-                                    "' --method '" + method_ + "' </dev/null 2>'" + errFile + "'";
-        CliRun run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            return run;
-        }
-        std::array<char, 4096> buffer{};
-        while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-            run.out += buffer.data();
-        }
-        const int status = ::pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.err = test::ReadText(errFile);
-        return run;
+        return test::RunCli("chemstation " + args + " --data " + test::Quoted(data_) +
+                            " --method " + test::Quoted(method_));
     }
 
     static bool Has(const std::string& text, const std::string& part) {

@@ -1,42 +1,20 @@
 // SPDX-License-Identifier: MIT
 // `sorvane-cli eic` and `sorvane-cli inspect` run as a program on small MS data files.
+#include "cli/CliRunner.h"
 #include "fixtures/DataMsWriter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <sys/wait.h>
-
 namespace sorvane {
 namespace {
 
-struct CliResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string CliPath() {
-    return std::string(SORVANE_BINARY_DIR) + "/app/sorvane-cli";
-}
-
-CliResult RunCli(const test::ScratchDir& dir, const std::string& args) {
-    const std::string out = dir / "stdout.txt";
-    const std::string err = dir / "stderr.txt";
-    const std::string cmd = "'" + CliPath() + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(cmd.c_str());
-    CliResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = test::ReadText(out);
-    r.err = test::ReadText(err);
-    return r;
-}
+using test::CliRun;
+using test::Quoted;
 
 #define REQUIRE_CLI()                                                                              \
-    if (!std::filesystem::exists(CliPath())) {                                                     \
+    if (!test::CliBuilt()) {                                                                       \
         GTEST_SKIP() << "sorvane-cli is not built";                                                \
     }
 
@@ -51,8 +29,8 @@ TEST(CliEic, PrintsTheEicOfRoundedMassAndTimes) {
 
     // m/z 69.02 is 1380.4 twentieths -> 1380; 0.0125 min = 750 ms (scan 1), 0.0375 min =
     // 2250 ms (scan 7, not included).
-    const CliResult r =
-        RunCli(dir, "eic '" + (dir / "DATA.MS") + "' --mz 69.02 --from 0.0125 --to 0.0375 --json");
+    const CliRun r = test::RunCli("eic " + Quoted(dir / "DATA.MS") +
+                                  " --mz 69.02 --from 0.0125 --to 0.0375 --json");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["description"], "EIC 69.0");
@@ -64,7 +42,7 @@ TEST(CliEic, PrintsTheEicOfRoundedMassAndTimes) {
     EXPECT_EQ(j["time_ms"], nlohmann::json({750, 1000, 1250, 1500, 1750, 2000}));
     EXPECT_EQ(j["response"], nlohmann::json({11, 21, 31, 41, 51, 61}));
 
-    const CliResult text = RunCli(dir, "eic '" + (dir / "DATA.MS") + "' --mz 0 --from 0 --to 1");
+    const CliRun text = test::RunCli("eic " + Quoted(dir / "DATA.MS") + " --mz 0 --from 0 --to 1");
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(text.out.rfind("EIC 0.0\npoints 9  time 500 .. 2500 ms", 0), 0u) << text.out;
 }
@@ -79,7 +57,7 @@ TEST(CliEic, FailedLoadExitsWithTwo) {
     } cases[] = {{dir / "missing.ms", "missing.ms"},
                  {dir / "short.ms", "fewer than the 512 bytes"}};
     for (const auto& c : cases) {
-        const CliResult r = RunCli(dir, "eic '" + c.file + "' --mz 69 --from 1 --to 2");
+        const CliRun r = test::RunCli("eic " + Quoted(c.file) + " --mz 69 --from 1 --to 2");
         EXPECT_EQ(r.exitCode, 2) << c.file;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
@@ -96,7 +74,7 @@ TEST(CliInspectMs, RecognisesTheFileByContentAndShowsHeaderAndFirstScans) {
     }
     w.Write(dir / "run.bin"); // any name: the content decides
 
-    const CliResult r = RunCli(dir, "inspect --json '" + (dir / "run.bin") + "'");
+    const CliRun r = test::RunCli("inspect --json " + Quoted(dir / "run.bin"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["sample_name"], "Sample 31");
@@ -109,7 +87,7 @@ TEST(CliInspectMs, RecognisesTheFileByContentAndShowsHeaderAndFirstScans) {
     EXPECT_EQ(j["last_rt_ms"], 4000);
     EXPECT_EQ(j["tic_first5"], nlohmann::json({1, 11, 21, 31, 41}));
 
-    const CliResult text = RunCli(dir, "inspect '" + (dir / "run.bin") + "'");
+    const CliRun text = test::RunCli("inspect " + Quoted(dir / "run.bin"));
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("Sample 31"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("1 11 21 31 41"), std::string::npos) << text.out;
@@ -123,7 +101,7 @@ TEST(CliInspectMs, DamagedFileExitsWithTwo) {
     auto bytes = w.Bytes();
     bytes[278] = 0x7F; // Num_Data_Records far beyond the file
     test::WriteBytes(dir / "DATA.MS", bytes);
-    const CliResult r = RunCli(dir, "inspect '" + (dir / "DATA.MS") + "'");
+    const CliRun r = test::RunCli("inspect " + Quoted(dir / "DATA.MS"));
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("DATA.MS: the header claims"), std::string::npos) << r.err;
 }

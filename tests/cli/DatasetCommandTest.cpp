@@ -1,44 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Runs the built sorvane-cli on a small data set.
+#include "cli/CliRunner.h"
 #include "fixtures/DataFolderWriter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace sorvane {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-CliRun RunCli(const std::string& args) {
-    const std::string command =
-        std::string(SORVANE_BINARY_DIR) + "/app/sorvane-cli " + args + " 2>/dev/null";
-    CliRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        run.out += buffer.data();
-    }
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
-}
+using test::CliRun;
+using test::Quoted;
+using test::RunCli;
 
 TEST(DatasetCommandTest, ListsCompoundsLevelsAndFilesInAcquisitionOrder) {
     test::ScratchDir scratch;

@@ -1,46 +1,27 @@
 // SPDX-License-Identifier: MIT
 // Runs the built sorvane-cli export on a small data set.
+#include "cli/CliRunner.h"
 #include "fixtures/DataFolderWriter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
 
 namespace sorvane {
 namespace {
 
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-};
+using test::CliRun;
 
 // With an empty settings folder, so the built-in column selection is used.
 CliRun RunExport(const std::string& settings, const std::string& args) {
-    const std::string command = "SORVANE_SETTINGS_DIR='" + settings + "' " +
-                                std::string(SORVANE_BINARY_DIR) + "/app/sorvane-cli export " +
-                                args + " 2>/dev/null";
-    CliRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        run.out += buffer.data();
-    }
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return test::RunCli("export " + args, "SORVANE_SETTINGS_DIR=" + test::Quoted(settings) + " ");
 }
 
 std::string Q(const std::string& s) {
-    return "'" + s + "'";
+    return test::Quoted(s);
 }
 
 class ExportCommandTest : public ::testing::Test {

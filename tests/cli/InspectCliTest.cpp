@@ -1,32 +1,16 @@
 // SPDX-License-Identifier: MIT
+#include "cli/CliRunner.h"
 #include "fixtures/QuantFileWriter.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <sys/wait.h>
-
 namespace sorvane {
 namespace {
 
-struct CliRun {
-    int exitCode;
-    std::string out;
-};
-
-CliRun RunCli(const std::string& args) {
-    const std::string cmd = std::string(SORVANE_BINARY_DIR) + "/app/sorvane-cli " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) {
-        out.append(buf, n);
-    }
-    const int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using test::CliRun;
+using test::RunCli;
 
 TEST(CliInspect, ResultsFileAsJsonAndText) {
     test::ScratchDir dir;
@@ -42,7 +26,7 @@ TEST(CliInspect, ResultsFileAsJsonAndText) {
     m.alternateHits.push_back(fixtures::SampleHit(5));
     test::WriteBytes(dir / "VOC.res", fixtures::OldResultsFileBytes(m, QuantLayout::L2002));
 
-    const CliRun json = RunCli("inspect --json " + (dir / "VOC.res"));
+    const CliRun json = RunCli("inspect --json " + test::Quoted(dir / "VOC.res"));
     ASSERT_EQ(json.exitCode, 0) << json.out;
     const auto j = nlohmann::json::parse(json.out);
     EXPECT_EQ(j["layout"], "2002");
@@ -54,7 +38,7 @@ TEST(CliInspect, ResultsFileAsJsonAndText) {
     EXPECT_TRUE(j["compounds"][0]["rrf"].is_null()); // no internal standard: missing
     EXPECT_EQ(j["compounds"][1]["istdCpndLocation"], 0);
 
-    const CliRun text = RunCli("inspect " + (dir / "VOC.res"));
+    const CliRun text = RunCli("inspect " + test::Quoted(dir / "VOC.res"));
     EXPECT_EQ(text.exitCode, 0);
     EXPECT_NE(text.out.find("layout: 2002"), std::string::npos) << text.out;
 }
@@ -64,17 +48,17 @@ TEST(CliInspect, DatabaseAndLoadFailure) {
     test::WriteBytes(dir / "qdb.mth", fixtures::OldQdbFileBytes(fixtures::SampleEnvironment(),
                                                                 {fixtures::SampleCompound(0)},
                                                                 QuantLayout::Pre_D_00_00));
-    const CliRun ok = RunCli("inspect --json " + (dir / "qdb.mth"));
+    const CliRun ok = RunCli("inspect --json " + test::Quoted(dir / "qdb.mth"));
     ASSERT_EQ(ok.exitCode, 0) << ok.out;
     EXPECT_EQ(nlohmann::json::parse(ok.out)["layout"], "Pre-D.00.00");
 
     std::vector<std::uint8_t> bytes = test::ReadBytes(dir / "qdb.mth");
     bytes.resize(2500);
     test::WriteBytes(dir / "qdb.mth", bytes);
-    const CliRun bad = RunCli("inspect " + (dir / "qdb.mth"));
+    const CliRun bad = RunCli("inspect " + test::Quoted(dir / "qdb.mth"));
     EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_NE(bad.out.find("qdb.mth"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("byte"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.err.find("qdb.mth"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("byte"), std::string::npos) << bad.err;
 }
 
 } // namespace

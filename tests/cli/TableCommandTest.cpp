@@ -3,44 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "cli/CliRunner.h"
 #include "fixtures/DataFolderWriter.h"
 #include "support/TestSupport.h"
 
 namespace sorvane {
 namespace {
 
-struct TableRun {
-    int exitCode = -1;
-    std::string out;
-};
+using test::CliRun;
+using test::Quoted;
 
-TableRun RunTable(const std::string& args) {
-    const std::string command =
-        std::string(SORVANE_BINARY_DIR) + "/app/sorvane-cli table " + args + " 2>/dev/null";
-    TableRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        run.out += buffer.data();
-    }
-    const int status = ::pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string Quoted(const std::string& s) {
-    return "'" + s + "'";
+CliRun RunTable(const std::string& args) {
+    return test::RunCli("table " + args);
 }
 
 class TableCommand : public ::testing::Test {
@@ -58,7 +37,7 @@ class TableCommand : public ::testing::Test {
     }
 
     nlohmann::json Json(const std::string& extra) {
-        const TableRun run =
+        const CliRun run =
             RunTable("--json --data " + data + " --method " + Quoted(method) + " " + extra);
         EXPECT_EQ(run.exitCode, 0) << extra;
         return run.exitCode == 0 ? nlohmann::json::parse(run.out) : nlohmann::json::object();
@@ -97,7 +76,7 @@ TEST_F(TableCommand, SortsByTheNamedColumn) {
 }
 
 TEST_F(TableCommand, TabSeparatedLines) {
-    const TableRun run = RunTable("--data " + data + " --method " + Quoted(method));
+    const CliRun run = RunTable("--data " + data + " --method " + Quoted(method));
     ASSERT_EQ(run.exitCode, 0);
     std::istringstream lines(run.out);
     std::vector<std::string> all;
@@ -147,8 +126,8 @@ TEST_F(TableCommand, RefusesWhatItCannotDo) {
 
 TEST(TableCommandRealData, ShowsTheSampleColumnsOfRealDataFolders) {
     SORVANE_REQUIRE_REALDATA(dir);
-    const TableRun run = RunTable("--json --data " + Quoted(dir) + " --method " +
-                                  Quoted(dir + "/method-empty.M"));
+    const CliRun run =
+        RunTable("--json --data " + Quoted(dir) + " --method " + Quoted(dir + "/method-empty.M"));
     ASSERT_EQ(run.exitCode, 0);
     const nlohmann::json table = nlohmann::json::parse(run.out);
     EXPECT_EQ(table["captions"].size(), 8u); // a method without compounds: no bands
