@@ -131,7 +131,7 @@ TEST_F(StandinCommandsTest, IntquantCompoundsChangesOnlyTheChosenAndThoseQuantit
     const std::string standard = "003_CAL3.D"; // every compound present
     const FileSnapshot pristine = Snapshot(root_);
     for (const Case& c : cases) {
-        Restore(pristine);
+        Restore(root_, pristine);
         const FileSnapshot& before = pristine;
         const CliRun run =
             Chemstation("intquant-compounds --compounds " + std::to_string(c.compound) +

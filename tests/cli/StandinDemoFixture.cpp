@@ -31,7 +31,7 @@ FileSnapshot Snapshot(const std::string& folder) {
     FileSnapshot files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
         if (entry.is_regular_file()) {
-            files[entry.path().string()] = ReadBytes(entry.path().string());
+            files[entry.path().string()] = platform::ReadWholeFile(entry.path().string());
         }
     }
     return files;
@@ -53,9 +53,14 @@ std::set<std::string> ChangedFiles(const FileSnapshot& before, const FileSnapsho
     return changed;
 }
 
-void Restore(const FileSnapshot& files) {
-    for (const auto& [path, bytes] : files) {
-        WriteBytes(path, bytes);
+void Restore(const std::string& folder, const FileSnapshot& files) {
+    for (const std::string& path : ChangedFiles(files, Snapshot(folder))) {
+        const auto it = files.find(path);
+        if (it != files.end()) {
+            WriteBytes(path, it->second);
+        } else {
+            fs::remove(path);
+        }
     }
 }
 

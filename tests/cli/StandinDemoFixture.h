@@ -25,8 +25,9 @@ using FileSnapshot = std::map<std::string, std::vector<std::uint8_t>>;
 FileSnapshot Snapshot(const std::string& folder);
 // The paths whose bytes differ between the two snapshots, or that only one of them holds.
 std::set<std::string> ChangedFiles(const FileSnapshot& before, const FileSnapshot& after);
-// Writes every file of the snapshot back.
-void Restore(const FileSnapshot& files);
+// Puts the files under `folder` back as the snapshot holds them (writing only those that differ,
+// removing those it does not hold).
+void Restore(const std::string& folder, const FileSnapshot& files);
 // Leftovers of an interrupted atomic write anywhere under `folder`.
 std::vector<std::string> TemporaryWriteFiles(const std::string& folder);
 

@@ -63,6 +63,11 @@ StandinInterpreter::StandinInterpreter(StandinOptions options)
 
 void StandinInterpreter::AddLog(const std::string& line) {
     log_.push_back(line);
+}
+
+// Written at command ends rather than per line: a synchronous whole-file write per line made a
+// command's log cost grow with the square of its length.
+void StandinInterpreter::FlushLog() const {
     if (options_.logFile.empty()) {
         return;
     }
@@ -190,6 +195,7 @@ bool StandinInterpreter::Progress(const std::string& text, StandinRun& run) {
     }
     run.progress.push_back(text);
     AddLog("PROGRESS " + text);
+    FlushLog();
     if (ReadProgressAbort(file) == 1) {
         run.aborted = true;
         AddLog("ABORT");
@@ -224,9 +230,11 @@ void ServeDataAnalysis(const std::string& service, const std::string& title,
         const StandinRun run = interpreter.RunCommand(request->data);
         if (neverAcknowledge) {
             interpreter.AddLog("NOACK");
+            interpreter.FlushLog();
             continue;
         }
         interpreter.AddLog(run.processed ? "ACK" : "NACK");
+        interpreter.FlushLog();
         server->Acknowledge(*request, run.processed);
     }
 }

@@ -26,7 +26,8 @@ struct StandinOptions {
     int delayPerDataFileMs = 0;
     // The folder of "~SVP.INI"; empty: platform::TempFolder().
     std::string tempFolder;
-    // Log file (rewritten whole after every command); empty: no log file.
+    // Log file, rewritten whole (atomically) at the end of every command, before its
+    // acknowledgement, and at every progress line; empty: no log file.
     std::string logFile;
 };
 
@@ -52,6 +53,8 @@ class StandinInterpreter {
     // Every log line so far ("COMMAND ...", "LINE ...", "PROGRESS ...", "ABORT", "ACK", ...).
     const std::vector<std::string>& Log() const { return log_; }
     void AddLog(const std::string& line);
+    // Writes the log file (when one is set) with every line so far.
+    void FlushLog() const;
 
     // The file name of MACRO "<file>",GO, or empty when the command is not of that form.
     static std::string ParseMacroCommand(std::string_view command);
