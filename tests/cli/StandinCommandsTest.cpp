@@ -41,6 +41,11 @@ TEST_F(StandinCommandsTest, IntquantOnTheFolderOfAnOlderCalibrationMakesItsCheck
     EXPECT_TRUE(NeedingRequant().empty());
     EXPECT_EQ(ChangedFiles(before, Snapshot(root_)), std::set<std::string>{Results("013_MW-06.D")});
     EXPECT_EQ(LoadResults(Results("013_MW-06.D"))->LoadedLayout, QuantLayout::L2009);
+
+    // The stand-in's integration is deterministic: a second run writes the same bytes.
+    const FileSnapshot once = Snapshot(root_);
+    ASSERT_EQ(Chemstation("intquant --files 013_MW-06.D").exitCode, 0);
+    EXPECT_EQ(ChangedFiles(once, Snapshot(root_)), std::set<std::string>{});
 }
 
 TEST_F(StandinCommandsTest, QDelMarksTheCompoundInTheTwoFilesAndNothingElse) {
@@ -48,7 +53,8 @@ TEST_F(StandinCommandsTest, QDelMarksTheCompoundInTheTwoFilesAndNothingElse) {
     const CliRun run = Chemstation(std::string("qdel --compounds 5 --files ") + kFirstSample + "," +
                                    kManualSample);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-
+    EXPECT_EQ(run.out,
+              "changed: " + Results(kFirstSample) + "\nchanged: " + Results(kManualSample) + "\n");
     EXPECT_EQ(ChangedFiles(before, Snapshot(root_)),
               (std::set<std::string>{Results(kFirstSample), Results(kManualSample)}));
     for (const char* name : {kFirstSample, kManualSample}) {
