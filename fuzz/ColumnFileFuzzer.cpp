@@ -1,31 +1,17 @@
 // SPDX-License-Identifier: MIT
-// Column configuration files (.col) on arbitrary bytes (written to a scratch file, since the set
-// loads from a path): the load keeps the whole catalogue, and a saved configuration loads back
-// to the same column order and selections.
+// Column configuration files (.col) on arbitrary bytes, in memory (the file load and save only
+// add the file read and the atomic write around the same code): the load keeps the whole
+// catalogue, and a configuration saved into a fresh text, or over the text it came from, loads
+// back to the same column order and selections.
 #include "FuzzSupport.h"
 
 #include "columns/ColumnCatalogue.h"
 #include "columns/Columns.h"
-#include "platform/FileSystem.h"
-
-#include <cstdlib>
-#include <unistd.h>
+#include "datafolder/IniDocument.h"
 
 using namespace sorvane;
 
 namespace {
-
-std::string ScratchFile(const char* suffix) {
-    static const std::string base = [] {
-        static std::string b = "/tmp/sorvane-fuzz-col-" + std::to_string(::getpid());
-        std::atexit([] {
-            ::unlink((b + ".col").c_str());
-            ::unlink((b + "-saved.col").c_str());
-        });
-        return b;
-    }();
-    return base + suffix;
-}
 
 // Column names in order, each with its five memberships.
 std::string Shape(const TColumns& set) {
@@ -42,19 +28,26 @@ std::string Shape(const TColumns& set) {
     return shape;
 }
 
+void ExpectSavedLoadsBack(const TColumns& set, IniDocument into, const char* what) {
+    set.SaveToIni(into);
+    TColumns again;
+    again.LoadFromIni(IniDocument::FromBytes(into.ToBytes()));
+    fuzz::ExpectEqual(Shape(again), Shape(set), what);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string file = ScratchFile(".col");
-    const std::string saved = ScratchFile("-saved.col");
-    platform::WriteFileAtomically(file, fuzz::Text(data, size));
+    if (size > kMaxIniFileBytes) {
+        return 0; // refused by the file load before it is parsed
+    }
+    const IniDocument loaded = IniDocument::FromBytes(fuzz::Text(data, size));
     TColumns set;
-    fuzz::Expect(set.LoadFromFile(file), "an existing file loads");
+    set.LoadFromIni(loaded);
     fuzz::Expect(set.AllColumns.Count() == kCatalogueSize, "the catalogue stays whole");
-    ::unlink(saved.c_str());
-    set.SaveToFile(saved);
-    TColumns again;
-    fuzz::Expect(again.LoadFromFile(saved), "a saved file loads");
-    fuzz::ExpectEqual(Shape(again), Shape(set), "order and selections survive a save");
+    const std::string shape = Shape(set);
+    ExpectSavedLoadsBack(set, IniDocument(), "order and selections survive a save");
+    ExpectSavedLoadsBack(set, loaded, "order and selections survive a save over the old text");
+    fuzz::ExpectEqual(Shape(set), shape, "a save changes nothing in the set");
     return 0;
 }

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The stand-in's macro interpreter on arbitrary macro files: the file is written to a scratch
-// folder and run with the execute command MACRO "<file>",GO, as Data Analysis receives it; the
-// same bytes are also tried as an execute command.  Progress lines write the scratch folder's
-// progress file; the run must report each of them.
+// The stand-in's macro interpreter on arbitrary macro files: the text is run as MACRO
+// "<file>",GO runs the file it reads (the read itself is left out: it is the same for every
+// input); the same bytes are also tried as an execute command.  Progress lines write the
+// progress file of a scratch folder (in memory-backed /dev/shm where there is one); the run
+// must report each of them.  Runs stop after a few thousand lines instead of the usual limit,
+// which an endless loop would otherwise reach on almost every input.
 #include "FuzzSupport.h"
 
-#include "platform/FileSystem.h"
 #include "standin/StandinInterpreter.h"
 
 #include <cstdlib>
@@ -16,9 +17,13 @@ using namespace sorvane;
 
 namespace {
 
+constexpr long kFuzzMaxSteps = 4000;
+
 const std::string& ScratchFolder() {
     static const std::string folder = [] {
-        static std::string f = "/tmp/sorvane-fuzz-macro-" + std::to_string(::getpid());
+        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        static std::string f =
+            std::string(base) + "/sorvane-fuzz-macro-" + std::to_string(::getpid());
         std::filesystem::create_directories(f);
         std::atexit([] {
             std::error_code ec;
@@ -32,16 +37,20 @@ const std::string& ScratchFolder() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string macro = ScratchFolder() + "/~SV2.MAC";
-    platform::WriteFileAtomically(macro, fuzz::Text(data, size));
     standin::StandinOptions options;
     options.tempFolder = ScratchFolder();
+    options.maxMacroSteps = kFuzzMaxSteps;
     standin::StandinInterpreter interpreter(options);
     int dataFiles = 0;
     interpreter.OnDataFile = [&](const std::string&) { ++dataFiles; };
-    const standin::StandinRun run = interpreter.RunCommand("MACRO \"" + macro + "\",GO");
-    fuzz::Expect(run.processed, "a readable macro file is processed");
+    const standin::StandinRun run = interpreter.RunMacroText(fuzz::Text(data, size));
+    fuzz::Expect(run.processed, "a macro text is processed");
     fuzz::Expect(!run.aborted, "nothing set the abort flag");
+    std::size_t reported = 0;
+    for (const std::string& line : interpreter.Log()) {
+        reported += line.starts_with("PROGRESS ") ? 1 : 0;
+    }
+    fuzz::Expect(reported == run.progress.size(), "every progress text is logged");
     (void)standin::StandinInterpreter::ParseMacroCommand(fuzz::Text(data, size));
     (void)interpreter.RunCommand(fuzz::Text(data, size));
     return 0;

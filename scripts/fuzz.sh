@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for SECONDS (default 60),
-# one after another, then prints per target: executions, crashes, leaks, time-outs, out-of-memory
-# and peak memory.  Exit status 1 when any target found something.
+# one after another, then prints per target: executions, executions per second, seconds run,
+# crashes, leaks, time-outs, out-of-memory and peak memory.  Exit status 1 when any target found
+# something.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]      e.g. scripts/fuzz.sh 3600 datams ini
 #
 # Environment: FUZZ_BUILD_DIR (build-fuzz), FUZZ_RSS_MB (rss limit, 2048), FUZZ_TIMEOUT (seconds
-# per input, 10), FUZZ_JOBS (build jobs, 2).  The corpus grows in $FUZZ_BUILD_DIR/corpus/<target>;
+# per input, 10), FUZZ_JOBS (build jobs, 2), FUZZ_RUNS (stop a target after that many executions
+# even before SECONDS; unset: no such stop).  The corpus grows in $FUZZ_BUILD_DIR/corpus/<target>;
 # findings (crash-*, leak-*, timeout-*, oom-*) land in $FUZZ_BUILD_DIR/findings/<target>, logs in
 # $FUZZ_BUILD_DIR/logs.  Real ChemStation files of ../shared/realdata are added to the seeds
 # when that folder exists; nothing is copied into the source tree.
@@ -50,9 +52,13 @@ max_len() {
     esac
 }
 
+runs=()
+[ -n "${FUZZ_RUNS:-}" ] && runs=(-runs="$FUZZ_RUNS")
+
 mkdir -p "$BUILD/logs" "$BUILD/findings"
 status=0
-printf '%-14s %12s %8s %6s %6s %9s %6s %8s\n' target executions exec/s crash leak time-out oom peakMB
+row='%-14s %12s %8s %7s %6s %6s %9s %6s %8s\n'
+printf "$row" target executions exec/s seconds crash leak time-out oom peakMB
 for t in "${targets[@]}"; do
     corpus="$BUILD/corpus/$t"
     findings="$BUILD/findings/$t"
@@ -64,13 +70,15 @@ for t in "${targets[@]}"; do
     dict=()
     [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
     set +e
+    started=$(date +%s)
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$BUILD/fuzz/fuzz_$t" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb="$RSS_MB" \
         -malloc_limit_mb="$RSS_MB" -timeout="$TIMEOUT" -max_len="$(max_len "$t")" \
-        -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" \
+        -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" "${runs[@]}" \
         "$corpus" $seeds >"$log" 2>&1
     rc=$?
+    elapsed=$(($(date +%s) - started))
     set -e
     execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
     speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
@@ -79,7 +87,7 @@ for t in "${targets[@]}"; do
     n_leak=$(find "$findings" -name 'leak-*' | wc -l)
     n_timeout=$(find "$findings" -name 'timeout-*' | wc -l)
     n_oom=$(find "$findings" -name 'oom-*' | wc -l)
-    printf '%-14s %12s %8s %6s %6s %9s %6s %8s\n' "$t" "${execs:-?}" "${speed:-?}" \
+    printf "$row" "$t" "${execs:-?}" "${speed:-?}" "$elapsed" \
         "$n_crash" "$n_leak" "$n_timeout" "$n_oom" "${peak:-?}"
     if [ $rc -ne 0 ] || [ $((n_crash + n_leak + n_timeout + n_oom)) -ne 0 ]; then
         echo "  -> $t found something (exit $rc): see $log and $findings" >&2

@@ -28,7 +28,7 @@ constexpr Selection kSelections[] = {
 
 // Takes every column the file names out of the five selections, so that the file alone decides
 // the membership of the columns it names.
-void RemoveNamedColumns(TColumns& set, const TMemIniFile& ini) {
+void RemoveNamedColumns(TColumns& set, const IniDocument& ini) {
     for (int p = 0; p < kCatalogueSize; ++p) {
         const std::string name = ini.ReadString(std::to_string(p), "Name", "");
         if (TColumn* column = set.FindByName(name)) {
@@ -39,7 +39,7 @@ void RemoveNamedColumns(TColumns& set, const TMemIniFile& ini) {
     }
 }
 
-void ApplyNamedColumns(TColumns& set, const TMemIniFile& ini) {
+void ApplyNamedColumns(TColumns& set, const IniDocument& ini) {
     int q = 0;
     for (int p = 0; p < kCatalogueSize; ++p) {
         const std::string section = std::to_string(p);
@@ -82,14 +82,28 @@ bool TColumns::LoadFromFile(const std::string& fileName) {
     if (!name.empty()) {
         ini = TMemIniFile(name);
     }
+    LoadFromIni(ini);
+    return result;
+}
+
+void TColumns::LoadFromIni(const IniDocument& ini) {
     Init();
     RemoveNamedColumns(*this, ini);
     ApplyNamedColumns(*this, ini);
-    return result;
 }
 
 void TColumns::SaveToFile(const std::string& fileName) {
     TMemIniFile ini(fileName);
+    try {
+        SaveToIni(ini);
+    } catch (const IniError& e) {
+        throw IniError(fileName + ": " + e.what());
+    }
+    ini.UpdateFile();
+    FileName = fileName;
+}
+
+void TColumns::SaveToIni(IniDocument& ini) const {
     for (int p = 0; p < AllColumns.Count(); ++p) {
         const TColumn* column = AllColumns[p];
         const std::string section = std::to_string(p);
@@ -100,8 +114,6 @@ void TColumns::SaveToFile(const std::string& fileName) {
             ini.WriteString(section, s.key, (this->*s.list).Contains(column) ? "1" : "0");
         }
     }
-    ini.UpdateFile();
-    FileName = fileName;
 }
 
 } // namespace sorvane

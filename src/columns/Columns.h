@@ -15,6 +15,7 @@
 
 namespace sorvane {
 
+class IniDocument;
 class TColumns;
 class TReviewList;
 
@@ -93,9 +94,14 @@ class TColumns {
     // name does not exist; the set then holds the defaults.  An unreadable file throws
     // platform::FileError.
     bool LoadFromFile(const std::string& fileName);
+    // Runs Init and applies a configuration already read; FileName is left as it is.
+    void LoadFromIni(const IniDocument& ini);
     // Writes the configuration into the file, keeping its other sections and keys, in one step.
     // Throws platform::FileError.
     void SaveToFile(const std::string& fileName);
+    // Writes the configuration into `ini`, keeping its other sections and keys.  Throws IniError
+    // when a caption or format holds a line break.
+    void SaveToIni(IniDocument& ini) const;
 
     // The path of the default configuration: the settings folder's "Default.col".
     static std::string DefaultFileName();

@@ -16,6 +16,8 @@
 
 namespace sorvane {
 
+class IniDocument;
+
 // The RGB value of one of the 138 web colour names (CSS keyword values), case ignored, without
 // any prefix ("orange" gives RGB(255,165,0)); nullopt for any other text.
 std::optional<TColor> FindWebColor(std::string_view name);
@@ -32,6 +34,8 @@ class TReviewList {
     // Replaces the marks by those of the INI file at `path`.  A missing or unreadable file gives
     // an empty list; nothing is reported.
     void LoadFromFile(const std::string& path);
+    // Replaces the marks by those of an INI text already read.
+    void LoadFromIni(const IniDocument& ini);
     // The default location: platform::SettingsFolder() + "Review.ini".
     static std::string DefaultPath();
 

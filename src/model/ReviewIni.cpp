@@ -20,6 +20,11 @@ void TReviewList::LoadFromFile(const std::string& path) {
     } catch (const std::exception&) {
         return; // an unreadable Review.ini is treated like a missing one: no marks
     }
+    LoadFromIni(ini);
+}
+
+void TReviewList::LoadFromIni(const IniDocument& ini) {
+    items_.clear();
     for (int i = 1; i <= kMaxReviewMarks; ++i) {
         const std::string section = std::to_string(i);
         std::string text(platform::Trim(ini.ReadString(section, "Text", "")));

@@ -17,7 +17,7 @@ struct Ran {
     std::string error;
 };
 
-Ran RunMacro(const std::string& text) {
+Ran RunMacro(const std::string& text, long maxSteps = MacroEngine::kMaxSteps) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= text.size()) {
@@ -37,6 +37,7 @@ Ran RunMacro(const std::string& text) {
     };
     host.knows = [](const std::string& name) { return name == "opencontainer"; };
     MacroEngine engine(host);
+    engine.SetMaxSteps(maxSteps);
     try {
         const auto macros = MacroEngine::ParseFile(lines);
         engine.Define(macros);
@@ -64,6 +65,20 @@ TEST(StandinMacroTest, ControlFlowCallsAndFunctions) {
         {"while counts",
          "Name M\nLocal i\nWhile i<3\n i=i+1\n say i\nEndWhile",
          {"say 1", "say 2", "say 3"}},
+        {"a second Else ends the else branch",
+         "Name M\nIf 0 Then\n a\nElse\n b\nElse\n c\nEndIf\nsay 3",
+         {"b", "say 3"}},
+        {"a true branch skips every Else",
+         "Name M\nIf 1 Then\n a\nElse\n b\nElse\n c\nEndIf\nsay 3",
+         {"a", "say 3"}},
+        {"nested whiles",
+         "Name M\nLocal i,j\nWhile i<2\n i=i+1\n j=0\n While j<2\n  j=j+1\n"
+         "  say i*10+j\n EndWhile\nEndWhile\nsay 0",
+         {"say 11", "say 12", "say 21", "say 22", "say 0"}},
+        {"a false while inside an if, an if inside a while",
+         "Name M\nLocal i\nIf 1 Then\n While 0\n  say 0\n EndWhile\n say 1\nEndIf\n"
+         "While i<2\n i=i+1\n If i=2 Then\n  say 2\n Else\n  say 3\n EndIf\nEndWhile",
+         {"say 1", "say 3", "say 2"}},
         {"arrays", "Name M\nLocal il\nil=2\nCResp[il]=-1\nsay CResp[2]", {"say -1"}},
         {"sub-macro with parameters and return",
          "Name Sub\nParameter f$,c\nsay f$+\"/\"+Str$(c)\nReturn\nsay never\nName M\n"
@@ -105,6 +120,11 @@ TEST(StandinMacroTest, MalformedMacrosAreRefusedBeforeAnyCommand) {
 TEST(StandinMacroTest, RunawayMacrosStopWithAnError) {
     const Ran loop = RunMacro("Name M\nWhile 1\nEndWhile");
     EXPECT_NE(loop.error.find("ran more than"), std::string::npos) << loop.error;
+    // Every executed line counts, the jump back of EndWhile too: the eleventh line is refused.
+    const Ran limited =
+        RunMacro("Name M\nLocal i\nWhile i<3\n i=i+1\n say i\nEndWhile", /*maxSteps=*/10);
+    EXPECT_NE(limited.error.find("ran more than 10 lines"), std::string::npos) << limited.error;
+    EXPECT_EQ(limited.commands, (std::vector<std::string>{"say 1", "say 2"}));
     const Ran recursion = RunMacro("Name M\nM");
     EXPECT_NE(recursion.error.find("nested deeper"), std::string::npos) << recursion.error;
     const Ran bad = RunMacro("Name M\nx=(1+\nsay 2");

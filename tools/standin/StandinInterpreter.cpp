@@ -59,6 +59,7 @@ StandinInterpreter::StandinInterpreter(StandinOptions options)
         temp += platform::PathSeparator();
     }
     engine_.Set("_TempPath$", MacroValue::Text(temp));
+    engine_.SetMaxSteps(options_.maxMacroSteps);
 }
 
 void StandinInterpreter::AddLog(const std::string& line) {
@@ -124,13 +125,23 @@ StandinRun StandinInterpreter::RunCommand(std::string_view command) {
         AddLog("REFUSED " + run.error);
         return run;
     }
+    RunText(text, run);
+    return run;
+}
+
+StandinRun StandinInterpreter::RunMacroText(std::string_view text) {
+    StandinRun run;
+    RunText(text, run);
+    return run;
+}
+
+void StandinInterpreter::RunText(std::string_view text, StandinRun& run) {
     run.processed = true;
     const std::vector<std::string> lines = SplitLines(platform::AnsiToUtf8(text));
     for (const std::string& line : lines) {
         AddLog("LINE " + line);
     }
     RunLines(lines, run);
-    return run;
 }
 
 void StandinInterpreter::RunLines(const std::vector<std::string>& lines, StandinRun& run) {

@@ -29,6 +29,8 @@ struct StandinOptions {
     // Log file, rewritten whole (atomically) at the end of every command, before its
     // acknowledgement, and at every progress line; empty: no log file.
     std::string logFile;
+    // Executed macro lines after which a run stops with an error.
+    long maxMacroSteps = MacroEngine::kMaxSteps;
 };
 
 struct StandinRun {
@@ -45,6 +47,9 @@ class StandinInterpreter {
 
     // Runs one execute command (ANSI bytes without the terminating zero).
     StandinRun RunCommand(std::string_view command);
+    // Runs the text of a macro file (ANSI) as RunCommand runs the file it has read; the result
+    // is always processed.
+    StandinRun RunMacroText(std::string_view text);
 
     // Called for every line that starts work on a data file (opencontainer, LDNEWFILE), with
     // the path as written.  Tests may set it to play Data Analysis's part on the data files
@@ -62,6 +67,7 @@ class StandinInterpreter {
     static std::string LocalPath(std::string_view path);
 
   private:
+    void RunText(std::string_view text, StandinRun& run);
     void RunLines(const std::vector<std::string>& lines, StandinRun& run);
     bool HostCommand(const std::string& name, const std::vector<std::string>& args,
                      const std::function<MacroValue(const std::string&)>& eval, StandinRun& run,

@@ -339,36 +339,64 @@ std::vector<MacroDefinition> MacroEngine::ParseFile(const std::vector<std::strin
 }
 
 void MacroEngine::CheckStructure(const MacroDefinition& macro) {
-    std::vector<std::string> open;
+    (void)Blocks(macro);
+}
+
+// One pass with a stack of open blocks, so that running a jump costs nothing however long the
+// macro is.
+std::vector<std::size_t> MacroEngine::Blocks(const MacroDefinition& macro) {
+    struct Open {
+        bool isIf;
+        std::size_t line;
+        std::vector<std::size_t> elses;
+    };
+    const std::size_t none = macro.lines.size();
+    std::vector<std::size_t> jump(macro.lines.size(), none);
+    std::vector<Open> open;
     for (std::size_t i = 0; i < macro.lines.size(); ++i) {
         const std::string word = SplitWord(StripComment(macro.lines[i])).first;
         const auto fail = [&](const std::string& what) {
             throw MacroError("macro " + macro.name + ", line " + std::to_string(i + 1) + ": " +
                              what);
         };
-        if (Is(word, "If")) {
-            open.emplace_back("If");
-        } else if (Is(word, "While")) {
-            open.emplace_back("While");
-        } else if (Is(word, "Else") && (open.empty() || open.back() != "If")) {
-            fail("Else without If");
+        if (Is(word, "If") || Is(word, "While")) {
+            open.push_back({Is(word, "If"), i, {}});
+        } else if (Is(word, "Else")) {
+            if (open.empty() || !open.back().isIf) {
+                fail("Else without If");
+            }
+            if (open.back().elses.empty()) {
+                jump[open.back().line] = i;
+            }
+            open.back().elses.push_back(i);
         } else if (Is(word, "EndIf") || Is(word, "EndWhile")) {
-            const std::string want = Is(word, "EndIf") ? "If" : "While";
-            if (open.empty() || open.back() != want) {
-                fail(word + " without " + want);
+            const bool isIf = Is(word, "EndIf");
+            if (open.empty() || open.back().isIf != isIf) {
+                fail(word + " without " + (isIf ? "If" : "While"));
+            }
+            if (jump[open.back().line] == none) {
+                jump[open.back().line] = i;
+            }
+            for (const std::size_t e : open.back().elses) {
+                jump[e] = i;
+            }
+            if (!isIf) {
+                jump[i] = open.back().line;
             }
             open.pop_back();
         }
     }
     if (!open.empty()) {
-        throw MacroError("macro " + macro.name + ": " + open.back() + " without End" + open.back());
+        const std::string what = open.back().isIf ? "If" : "While";
+        throw MacroError("macro " + macro.name + ": " + what + " without End" + what);
     }
+    return jump;
 }
 
 void MacroEngine::Define(const std::vector<MacroDefinition>& macros) {
     for (const MacroDefinition& m : macros) {
-        CheckStructure(m);
-        macros_[Lower(m.name)] = m;
+        std::vector<std::size_t> jump = Blocks(m);
+        macros_[Lower(m.name)] = Compiled{m, std::move(jump)};
     }
 }
 
@@ -451,64 +479,24 @@ bool MacroEngine::Call(const std::string& name, const std::vector<MacroValue>& a
     }
 }
 
-bool MacroEngine::RunBody(const MacroDefinition& macro, Frame& frame) {
+bool MacroEngine::RunBody(const Compiled& compiled, Frame& frame) {
+    const MacroDefinition& macro = compiled.macro;
     std::size_t pc = 0;
     bool returned = false;
     while (pc < macro.lines.size() && !returned) {
-        if (++steps_ > kMaxSteps) {
-            throw MacroError("macro " + macro.name + " ran more than " + std::to_string(kMaxSteps) +
+        if (++steps_ > maxSteps_) {
+            throw MacroError("macro " + macro.name + " ran more than " + std::to_string(maxSteps_) +
                              " lines");
         }
-        if (!RunLine(macro, pc, frame, returned)) {
+        if (!RunLine(compiled, pc, frame, returned)) {
             return false;
         }
     }
     return true;
 }
 
-namespace {
-
-// Index of the line that closes the block opened at `from` (its Else when `stopAtElse`).
-std::size_t MatchingEnd(const std::vector<std::string>& lines, std::size_t from,
-                        std::string_view open, std::string_view close, bool stopAtElse) {
-    int depth = 0;
-    for (std::size_t i = from + 1; i < lines.size(); ++i) {
-        const std::string word = SplitWord(StripComment(lines[i])).first;
-        if (Is(word, open)) {
-            ++depth;
-        } else if (Is(word, close)) {
-            if (depth == 0) {
-                return i;
-            }
-            --depth;
-        } else if (stopAtElse && depth == 0 && Is(word, "Else")) {
-            return i;
-        }
-    }
-    return lines.size();
-}
-
-// Index of the While that the EndWhile at `from` closes.
-std::size_t MatchingWhile(const std::vector<std::string>& lines, std::size_t from) {
-    int depth = 0;
-    for (std::size_t i = from; i-- > 0;) {
-        const std::string word = SplitWord(StripComment(lines[i])).first;
-        if (Is(word, "EndWhile")) {
-            ++depth;
-        } else if (Is(word, "While")) {
-            if (depth == 0) {
-                return i;
-            }
-            --depth;
-        }
-    }
-    return lines.size();
-}
-
-} // namespace
-
-bool MacroEngine::RunLine(const MacroDefinition& macro, std::size_t& pc, Frame& frame,
-                          bool& returned) {
+bool MacroEngine::RunLine(const Compiled& compiled, std::size_t& pc, Frame& frame, bool& returned) {
+    const MacroDefinition& macro = compiled.macro;
     const std::vector<std::string>& lines = macro.lines;
     const std::string line = StripComment(lines[pc]);
     const auto [word, rest] = SplitWord(line);
@@ -539,19 +527,18 @@ bool MacroEngine::RunLine(const MacroDefinition& macro, std::size_t& pc, Frame& 
             cond = std::string(platform::Trim(std::string_view(cond).substr(0, cond.size() - 4)));
         }
         if (Evaluate(cond).AsNumber() == 0) {
-            const std::size_t end = MatchingEnd(lines, here, "If", "EndIf", true);
-            pc = end + 1;
+            pc = compiled.jump[here] + 1;
         }
     } else if (Is(word, "Else")) {
-        pc = MatchingEnd(lines, here, "If", "EndIf", false) + 1;
+        pc = compiled.jump[here] + 1;
     } else if (Is(word, "EndIf")) {
         // nothing: the If's own branch ends here
     } else if (Is(word, "While")) {
         if (Evaluate(rest).AsNumber() == 0) {
-            pc = MatchingEnd(lines, here, "While", "EndWhile", false) + 1;
+            pc = compiled.jump[here] + 1;
         }
     } else if (Is(word, "EndWhile")) {
-        pc = MatchingWhile(lines, here);
+        pc = compiled.jump[here];
     } else if (!word.empty() && (rest.rfind('=', 0) == 0 || rest.rfind('[', 0) == 0) &&
                rest.rfind("==", 0) != 0) {
         std::string key = Lower(word);

@@ -9,9 +9,10 @@
 // Expressions: numbers, "texts" (no escapes), variables, name[index], + - * /, = <> < > <= >=,
 // And, Or, Not, parentheses and the functions Check, EqStr, Len, Val, Str$.
 //
-// Bounded: a run stops with an error after kMaxSteps executed lines or a call depth of
-// kMaxDepth.  Structure errors (an If without EndIf, an EndWhile without While, ...) are found
-// before a macro runs: the macro is then not run at all.
+// Bounded: a run stops with an error after kMaxSteps executed lines (SetMaxSteps) or a call
+// depth of kMaxDepth; each executed line costs time in its own length only.  Structure errors (an
+// If without EndIf, an EndWhile without While, ...) are found before a macro runs: the macro is
+// then not run at all.
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -65,6 +66,9 @@ class MacroEngine {
     // Throws MacroError when If/Else/EndIf or While/EndWhile of `body` do not pair up.
     static void CheckStructure(const MacroDefinition& macro);
 
+    // The limit of executed lines per run (kMaxSteps unless set; at least 1).
+    void SetMaxSteps(long steps) { maxSteps_ = steps < 1 ? 1 : steps; }
+
     // Defines the macros (checking each); later definitions replace earlier ones.
     void Define(const std::vector<MacroDefinition>& macros);
     bool IsDefined(const std::string& name) const;
@@ -82,16 +86,24 @@ class MacroEngine {
     struct Frame {
         std::map<std::string, MacroValue> locals;
     };
-    bool RunBody(const MacroDefinition& macro, Frame& frame);
-    bool RunLine(const MacroDefinition& macro, std::size_t& pc, Frame& frame, bool& returned);
+    // A defined macro with, per line, where its block keyword leads: If -> its first Else or
+    // EndIf, Else -> its EndIf, While -> its EndWhile, EndWhile -> its While; else lines.size().
+    struct Compiled {
+        MacroDefinition macro;
+        std::vector<std::size_t> jump;
+    };
+    static std::vector<std::size_t> Blocks(const MacroDefinition& macro);
+    bool RunBody(const Compiled& compiled, Frame& frame);
+    bool RunLine(const Compiled& compiled, std::size_t& pc, Frame& frame, bool& returned);
     MacroValue* Find(const std::string& key);
     void Assign(const std::string& key, MacroValue value);
 
     MacroHost host_;
-    std::map<std::string, MacroDefinition> macros_;
+    std::map<std::string, Compiled> macros_;
     std::map<std::string, MacroValue> globals_;
     std::vector<Frame*> frames_;
     long steps_ = 0;
+    long maxSteps_ = kMaxSteps;
 
     friend class ExpressionParser;
 };
