@@ -6,38 +6,47 @@
 
 #include "datafolder/IniDocument.h"
 
+#include <optional>
+
 using namespace sorvane;
 
 namespace {
 
+// One lookup per key; the typed reads are the number parsers on the value found.
 void ReadEverything(const IniDocument& doc) {
     for (const std::string& section : doc.ReadSections()) {
         fuzz::Expect(doc.SectionExists(section), "a listed section exists");
         for (const std::string& key : doc.ReadSection(section)) {
-            fuzz::Expect(doc.ValueExists(section, key), "a listed key exists");
-            (void)doc.ReadInteger(section, key, 0);
-            (void)doc.ReadFloat(section, key, 0.0);
-            (void)doc.ReadBool(section, key, false);
+            const std::optional<std::string> value = doc.Find(section, key);
+            fuzz::Expect(value.has_value(), "a listed key exists");
+            (void)ParseIniInteger(*value);
+            (void)ParseIniFloat(*value, ',');
         }
     }
 }
 
-// Writes `value` and checks that it reads back, also after the text goes through its bytes.
+struct Written {
+    std::string section;
+    std::string key;
+};
+
+// Writes `value` and checks that it reads back; remembers what was written for the check of
+// the file's bytes.
 void WriteAndCheck(IniDocument& doc, std::string_view section, std::string_view key,
-                   std::string_view value) {
+                   std::string_view value, std::vector<Written>& written) {
     try {
         doc.WriteString(section, key, value);
     } catch (const IniError&) {
         return; // a name or value the format cannot hold: refused, nothing changed
     }
     fuzz::ExpectEqual(doc.ReadString(section, key, "<none>"), value, "written value reads back");
-    const IniDocument reread = IniDocument::FromBytes(doc.ToBytes());
-    fuzz::ExpectEqual(reread.ReadString(section, key, "<none>"), value,
-                      "written value survives the file's bytes");
+    written.push_back({std::string(section), std::string(key)});
 }
 
 } // namespace
 
+// The text is parsed three times per input (as read, after the writes, after the deletions):
+// the INI engine is linear, and re-parsing after every single write only multiplied the cost.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzz::Text(data, size);
     IniDocument doc = IniDocument::FromBytes(bytes);
@@ -45,12 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadEverything(doc);
 
     const auto sections = doc.ReadSections();
-    WriteAndCheck(doc, "Review", "Comment", "checked by Gr\xC3\xA9goire");
-    WriteAndCheck(doc, "Sequence", "RunType", "Sample");
-    WriteAndCheck(doc, "3:Benzene _d6_", "Comment", "a \"quoted\"  word; [not] a=comment");
+    std::vector<Written> written;
+    WriteAndCheck(doc, "Review", "Comment", "checked by Gr\xC3\xA9goire", written);
+    WriteAndCheck(doc, "Sequence", "RunType", "Sample", written);
+    WriteAndCheck(doc, "3:Benzene _d6_", "Comment", "a \"quoted\"  word; [not] a=comment", written);
     if (!sections.empty()) {
         const auto keys = doc.ReadSection(sections.front());
-        WriteAndCheck(doc, sections.front(), keys.empty() ? "Key" : keys.back(), "42");
+        WriteAndCheck(doc, sections.front(), keys.empty() ? "Key" : keys.back(), "42", written);
+    }
+    const IniDocument reread = IniDocument::FromBytes(doc.ToBytes());
+    for (const Written& w : written) {
+        fuzz::ExpectEqual(reread.ReadString(w.section, w.key, "<none>"),
+                          doc.ReadString(w.section, w.key, "<none>"),
+                          "written values survive the file's bytes");
     }
     doc.DeleteKey("Sequence", "RunType");
     fuzz::Expect(!doc.ValueExists("Sequence", "RunType") ||

@@ -213,7 +213,6 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
         // The last line without an end (in UTF-16 possibly with an odd byte, kept as it is).
         doc.AddLine(std::string(body.substr(start)), {});
     }
-    doc.IndexSections();
     return doc;
 }
 
@@ -255,13 +254,23 @@ IniDocument::Line IniDocument::MakeLine(std::string raw, std::string_view eol) c
     return line;
 }
 
+// Indexes the line as it goes in, so that loading parses each line once.
 void IniDocument::AddLine(std::string raw, std::string_view eol) {
-    Line line = MakeLine(std::move(raw), eol);
+    Line line;
+    line.raw = std::move(raw);
+    line.SetEnd(eol);
+    const Parsed parsed = Parse(line);
+    line.kind = parsed.kind;
     if (line.kind == Kind::Header) {
+        sectionIndex_.try_emplace(Fold(parsed.name), sections_.size());
         sections_.emplace_back().lines.push_back(std::move(line));
-    } else {
-        sections_.back().lines.push_back(std::move(line));
+        return;
     }
+    Section& s = sections_.back();
+    if (line.kind == Kind::Key && sections_.size() > 1) {
+        s.keys.try_emplace(Fold(parsed.name), s.lines.size());
+    }
+    s.lines.push_back(std::move(line));
 }
 
 void IniDocument::IndexKeys(Section& s) const {
@@ -273,11 +282,10 @@ void IniDocument::IndexKeys(Section& s) const {
     }
 }
 
-void IniDocument::IndexSections() {
+void IniDocument::IndexSectionNames() {
     sectionIndex_.clear();
     for (std::size_t i = 1; i < sections_.size(); ++i) {
         sectionIndex_.try_emplace(Fold(Parse(sections_[i].lines[0]).name), i);
-        IndexKeys(sections_[i]);
     }
 }
 
@@ -421,8 +429,11 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
     if (s->lines[at - 1].eolLength == 0) {
         EndLine(s->lines[at - 1], eol);
     }
+    // Only blank lines follow `at`, so no indexed key moves; the new key is indexed as it
+    // reads back (a character the code page cannot hold is a '?' in the file).
+    const std::string folded = Fold(Parse(added).name);
     s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
-    IndexKeys(*s);
+    s->keys.try_emplace(folded, at);
 }
 
 void IniDocument::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
@@ -453,7 +464,7 @@ bool IniDocument::EraseSection(std::string_view section) {
         return false;
     }
     sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
-    IndexSections();
+    IndexSectionNames(); // the key indexes of the other sections stay as they are
     return true;
 }
 

@@ -110,7 +110,7 @@ class IniDocument {
     Line MakeLine(std::string raw, std::string_view eol) const;
     void AddLine(std::string raw, std::string_view eol);
     void IndexKeys(Section& s) const;
-    void IndexSections();
+    void IndexSectionNames();
     const Section* FindSection(std::string_view section) const;
     Section* FindSection(std::string_view section);
     const Line* FindKey(std::string_view section, std::string_view key) const;

@@ -73,19 +73,33 @@ std::uint32_t NextCodePoint(std::string_view s, std::size_t& i) {
     return 0xFFFD;
 }
 
-char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char ToUpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+char ToLowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 } // namespace
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) {
-            out += ch;
-        } else if (b < 0xA0) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        // Runs of ASCII, nearly all of an INI or macro text, are copied as they are.
+        std::size_t ascii = i;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) {
+            ++ascii;
+        }
+        if (ascii > i) {
+            out.append(bytes.data() + i, ascii - i);
+            i = ascii;
+            if (i == bytes.size()) {
+                break;
+            }
+        }
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0xA0) {
             AppendUtf8(out, kCp1252High[b - 0x80]);
         } else {
             AppendUtf8(out, b);
@@ -180,6 +194,10 @@ std::string UpperForCompare(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            out += ToUpperAscii(utf8[i++]);
+            continue;
+        }
         std::uint32_t cp = NextCodePoint(utf8, i);
         if ((cp >= 'a' && cp <= 'z') || (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)) {
             cp -= 32;
