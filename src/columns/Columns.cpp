@@ -92,7 +92,7 @@ TColumn* TColumns::FindByName(const std::string& name) const {
         return nullptr;
     }
     for (TColumn* column : AllColumns) {
-        if (platform::EqualsIgnoreCase(column->Name(), name)) {
+        if (platform::EqualsIgnoreCase(GridColumnTypeName(column->GridColumnType), name)) {
             return column;
         }
     }
