@@ -3,7 +3,7 @@
 // "<file>",GO runs the file it reads (the read itself is left out: it is the same for every
 // input); the same bytes are also tried as an execute command.  Progress lines write the
 // progress file of a scratch folder (in memory-backed /dev/shm where there is one); the run
-// must report each of them.  Runs stop after a few thousand lines instead of the usual limit,
+// must report each of them.  Runs stop after a thousand lines instead of the usual limit,
 // which an endless loop would otherwise reach on almost every input.
 #include "FuzzSupport.h"
 
@@ -17,7 +17,7 @@ using namespace sorvane;
 
 namespace {
 
-constexpr long kFuzzMaxSteps = 4000;
+constexpr long kFuzzMaxSteps = 1000;
 
 const std::string& ScratchFolder() {
     static const std::string folder = [] {

@@ -71,7 +71,9 @@ for t in "${targets[@]}"; do
     [ -f "fuzz/dict/$t.dict" ] && dict=(-dict="fuzz/dict/$t.dict")
     set +e
     started=$(date +%s)
-    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 \
+    # No fill pattern in fresh allocations and a smaller quarantine than ASan's 256 MB: the
+    # targets allocate many small objects per input, and both made them page-fault bound.
+    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0:max_malloc_fill_size=0:quarantine_size_mb=32 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$BUILD/fuzz/fuzz_$t" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb="$RSS_MB" \
         -malloc_limit_mb="$RSS_MB" -timeout="$TIMEOUT" -max_len="$(max_len "$t")" \
