@@ -44,10 +44,15 @@ else
     "$BUILD/fuzz/sorvane-fuzz-seeds" "$SEEDS" >/dev/null
 fi
 
-# Inputs larger than this are cut when read; the MS data seeds are the only large ones.
+# Inputs larger than this are cut when read; the MS data seeds are the only large ones.  The
+# INI-based targets and the macro interpreter cost about a microsecond per byte under the
+# sanitizers (every line is decoded, folded and indexed, several times per input): they get
+# inputs the size of a PRE_POST.INI, a .col of a few dozen columns, a generated macro file.
 max_len() {
     case "$1" in
         datams|rsltfile|qdb) echo 262144 ;;
+        ini|review) echo 2048 ;;
+        col|macro) echo 4096 ;;
         *) echo 8192 ;;
     esac
 }
