@@ -29,19 +29,20 @@ bool HasLineBreakOrNul(std::string_view s) {
 }
 
 void CheckWrite(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string where = "[" + std::string(section) + "] " + std::string(key);
+    // Built only for a refusal: a .col save writes hundreds of keys.
+    const auto where = [&] { return "[" + std::string(section) + "] " + std::string(key); };
     if (HasLineBreakOrNul(section) || section.find(']') != section.npos) {
-        throw IniError("the section name " + where +
+        throw IniError("the section name " + where() +
                        " holds a line break, NUL or ']', which an INI file cannot hold");
     }
     const std::string_view k = Trim(key);
     if (k.empty() || HasLineBreakOrNul(k) || k.find('=') != k.npos || k.front() == '[' ||
         k.front() == ';') {
-        throw IniError("the key name " + where +
+        throw IniError("the key name " + where() +
                        " is empty, holds a line break, NUL or '=', or starts with '[' or ';'");
     }
     if (HasLineBreakOrNul(value)) {
-        throw IniError("the value for " + where +
+        throw IniError("the value for " + where() +
                        " holds a line break or NUL; an INI value is a single line");
     }
 }
