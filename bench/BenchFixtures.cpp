@@ -127,14 +127,14 @@ std::vector<std::string> RealDataMsFiles() {
     return files;
 }
 
-std::vector<std::uint8_t> ReadWithOneCall(const std::string& path) {
+platform::FileBytes ReadWithOneCall(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0) {
         throw platform::FileError(path, path + ": cannot open the file");
     }
     struct stat st {};
     ::fstat(fd, &st);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+    platform::FileBytes bytes(static_cast<std::size_t>(st.st_size));
     const auto got = ::read(fd, bytes.data(), bytes.size());
     ::close(fd);
     if (got != static_cast<ssize_t>(bytes.size())) {

@@ -6,6 +6,8 @@
 //
 // Every function creates what is missing on first use and returns paths (UTF-8).  Failures to
 // write throw platform::FileError.
+#include "platform/FileSystem.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -32,8 +34,9 @@ const std::string& WideSpectraDataMs();
 // The DATA.MS files of the real instrument runs; empty when the folder is absent.
 std::vector<std::string> RealDataMsFiles();
 
-// Reads a file's bytes with one read call into a buffer of its size (the baseline of loading).
-std::vector<std::uint8_t> ReadWithOneCall(const std::string& path);
+// Reads a file's bytes with one read call into a buffer of its size, not zeroed beforehand (the
+// baseline of loading).
+platform::FileBytes ReadWithOneCall(const std::string& path);
 
 // Seconds spent in `f`.
 template <class F> double Seconds(F&& f) {

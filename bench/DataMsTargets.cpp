@@ -60,13 +60,13 @@ void FullRunEic(benchmark::State& state, const std::string& path) {
     state.counters["s_per_point"] = C(points, C::kIsIterationInvariantRate | C::kInvert);
 }
 
-std::uint16_t BigEndian16(const std::vector<std::uint8_t>& b, std::size_t at) {
+std::uint16_t BigEndian16(const platform::FileBytes& b, std::size_t at) {
     return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
 }
 
 // The linear baseline: every point of the stored spectrum is looked at.
-std::uint32_t LinearIonAbundance(const std::vector<std::uint8_t>& bytes, const TDataMs& ms,
-                                 int scan, int mz) {
+std::uint32_t LinearIonAbundance(const platform::FileBytes& bytes, const TDataMs& ms, int scan,
+                                 int mz) {
     const std::size_t record = 2 * (std::size_t{ms.DirEntry(scan).Spectrum_Offset} - 1);
     const int peaks = BigEndian16(bytes, record + 12);
     std::uint32_t sum = 0;

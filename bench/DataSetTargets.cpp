@@ -66,15 +66,31 @@ void ReadAll(const std::vector<std::string>& files) {
     }
 }
 
-// Target 3a: counter open_ratio = (create + Refresh) / reading every file of the set.
+// Target 3a: counter open_ratio = (create + Refresh) / reading every file of the set (into one
+// buffer at a time, reused memory); open_held_ratio, reported beside it, compares with reading
+// into buffers that are all held (freeing them is not timed).
 void BM_TargetOpenDataSet(benchmark::State& state) {
     const LargeDemoSet& demo = LargeDemo();
     ReadAll(demo.files); // into the page cache
     double read = 0;
+    double readHeld = 0;
     double open = 0;
     std::size_t files = 0;
     for (auto _ : state) {
         read += Seconds([&] { ReadAll(demo.files); });
+        {
+            std::vector<platform::FileBytes> held;
+            held.reserve(demo.files.size());
+            readHeld += Seconds([&] {
+                for (const auto& f : demo.files) {
+                    held.push_back(ReadWithOneCall(f));
+                }
+                benchmark::DoNotOptimize(held.data());
+            });
+            state.PauseTiming();
+            held.clear();
+            state.ResumeTiming();
+        }
         state.PauseTiming();
         auto set = std::make_unique<OpenSet>();
         state.ResumeTiming();
@@ -85,13 +101,14 @@ void BM_TargetOpenDataSet(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["open_ratio"] = open / read;
+    state.counters["open_held_ratio"] = open / readHeld;
     state.counters["data_files"] = static_cast<double>(files);
     state.counters["files_read"] = static_cast<double>(demo.files.size());
 }
 BENCHMARK(BM_TargetOpenDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Target 3b: counter refresh_ratio = an unchanged Refresh / the folder listing and the same
-// number of time queries it made; counter reads must stay 0.
+// number of time queries and file-kind queries it made; counter reads must stay 0.
 void BM_TargetSecondRefresh(benchmark::State& state) {
     OpenSet& set = SharedSet();
     const LargeDemoSet& demo = LargeDemo();
@@ -108,11 +125,15 @@ void BM_TargetSecondRefresh(benchmark::State& state) {
                 benchmark::DoNotOptimize(
                     platform::LastWriteTime(demo.files[i % demo.files.size()]));
             }
+            for (std::uint64_t i = 0; i < counts.kindQueries; ++i) {
+                benchmark::DoNotOptimize(platform::FileExists(demo.files[i % demo.files.size()]));
+            }
         });
     }
     state.counters["refresh_ratio"] = refresh / stat;
     state.counters["reads"] = static_cast<double>(counts.reads);
     state.counters["time_queries"] = static_cast<double>(counts.timeQueries);
+    state.counters["kind_queries"] = static_cast<double>(counts.kindQueries);
 }
 BENCHMARK(BM_TargetSecondRefresh)->Unit(benchmark::kMillisecond);
 

@@ -23,6 +23,12 @@ def seconds(run):
 def main():
     runs = load(sys.argv[1])
     lines = []
+    with open(sys.argv[1]) as f:
+        context = json.load(f).get("context", {})
+    if context.get("load_avg"):
+        print("  load average when the run started: " +
+              ", ".join(f"{v:.2f}" for v in context["load_avg"]) +
+              f" ({context.get('num_cpus', '?')} CPUs)")
 
     def target(n, parts):
         """parts: (what, value, limit); the target is met when every value is within its limit.
@@ -60,7 +66,11 @@ def main():
     # 3. Open / read all bytes; unchanged refresh / its stat calls (and no file read).
     parts = []
     if "BM_TargetOpenDataSet" in runs:
-        parts.append(("open/read", runs["BM_TargetOpenDataSet"]["open_ratio"], 1.5))
+        r = runs["BM_TargetOpenDataSet"]
+        parts.append(("open/read", r["open_ratio"], 1.5))
+        if "open_held_ratio" in r:
+            print(f"  target 3 open/reading every file into held buffers (not a limit): "
+                  f"{r['open_held_ratio']:.3g}")
     if "BM_TargetSecondRefresh" in runs:
         r = runs["BM_TargetSecondRefresh"]
         parts.append(("second refresh/stat calls", r["refresh_ratio"], 2.0))

@@ -77,10 +77,15 @@ std::string Num(std::uint64_t v) {
 TDataMs::TDataMs(std::string FileName) : fileName_(std::move(FileName)) {}
 
 void TDataMs::Load() {
-    LoadFromBytes(platform::ReadWholeFile(fileName_));
+    // Read straight into the buffer the reader keeps: the bytes are neither zeroed nor copied.
+    LoadFromBytes(platform::ReadFileBytes(fileName_));
 }
 
-void TDataMs::LoadFromBytes(std::vector<std::uint8_t> bytes) {
+void TDataMs::LoadFromBytes(const std::vector<std::uint8_t>& bytes) {
+    LoadFromBytes(platform::FileBytes(bytes.begin(), bytes.end()));
+}
+
+void TDataMs::LoadFromBytes(platform::FileBytes bytes) {
     numSpectra_ = -1;
     spectrumIndex_ = -1;
     specPeakCount_ = -1;

@@ -20,6 +20,7 @@
 // std::out_of_range for a scan or point index outside the loaded data.  Nothing ever reads past
 // the end of the buffer.  The const queries are safe to call from several threads at once.
 #include "platform/DateTime.h"
+#include "platform/FileSystem.h"
 
 #include <array>
 #include <cstddef>
@@ -110,8 +111,9 @@ class TDataMs {
     // failure the reader is left unloaded (NumSpectra() -1).
     void Load();
     // Loads from bytes already in memory (the file name is used for messages and as the
-    // fallback of AcqTime).
-    void LoadFromBytes(std::vector<std::uint8_t> bytes);
+    // fallback of AcqTime).  The first form copies the bytes, the second takes them over.
+    void LoadFromBytes(const std::vector<std::uint8_t>& bytes);
+    void LoadFromBytes(platform::FileBytes bytes);
 
     const std::string& FileName() const { return fileName_; }
     bool Loaded() const { return numSpectra_ >= 0; }
@@ -190,7 +192,7 @@ class TDataMs {
     void CheckScanIndex(int Index) const;
 
     std::string fileName_;
-    std::vector<std::uint8_t> data_;
+    platform::FileBytes data_;
     int numSpectra_ = -1;
     TDataMsFileHeader header_;
     std::size_t dirByte_ = 0;

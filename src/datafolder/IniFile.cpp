@@ -6,10 +6,12 @@
 namespace sorvane {
 
 IniDocument LoadIniDocument(const std::string& fileName) {
-    if (!platform::FileExists(fileName)) {
-        if (platform::DirectoryExists(fileName)) {
-            throw platform::FileError(fileName, fileName + ": is a folder, not an INI file");
-        }
+    switch (platform::GetPathKind(fileName)) {
+    case platform::PathKind::File:
+        break;
+    case platform::PathKind::Directory:
+        throw platform::FileError(fileName, fileName + ": is a folder, not an INI file");
+    default:
         return {};
     }
     return IniDocument::FromBytes(platform::ReadWholeFileAsString(fileName, kMaxIniFileBytes));

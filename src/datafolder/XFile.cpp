@@ -3,23 +3,6 @@
 
 namespace sorvane {
 
-namespace {
-
-// A load that ran but whose file time could not be read afterwards (an INI file that does not
-// exist loads empty and ends here).
-class TimeReadError : public std::runtime_error {
-  public:
-    TimeReadError(const std::string& fileName, std::string reason)
-        : std::runtime_error(fileName + ": cannot read the file's last-write time"),
-          reason_(std::move(reason)) {}
-    const std::string& reason() const { return reason_; }
-
-  private:
-    std::string reason_;
-};
-
-} // namespace
-
 TXFile::TXFile(std::string FileName, TLog& log) : fileName_(std::move(FileName)), log_(log) {}
 
 TXFile::~TXFile() = default;
@@ -35,14 +18,16 @@ bool TXFile::IsModified(bool MustExist) {
     lastError_.clear();
     exists_ = true;
     std::string reason;
-    if (const auto t = platform::LastWriteTime(fileName_, &reason)) {
+    bool missing = false;
+    if (const auto t = platform::LastWriteTime(fileName_, &reason, &missing)) {
         return !modifiedTime_ || *modifiedTime_ != *t;
     }
     if (MustExist) {
         lastError_ = reason;
         LogFailure(fileName_ + ": cannot read the file's last-write time");
     }
-    exists_ = platform::FileExists(fileName_);
+    // The failed query already tells a missing file; ask again only when it failed otherwise.
+    exists_ = !missing && platform::FileExists(fileName_);
     if (!exists_) {
         modifiedTime_.reset();
     }
@@ -53,7 +38,21 @@ bool TXFile::Refresh(bool MustExist) {
     return IsModified(MustExist) ? Load(MustExist) : true;
 }
 
+bool TXFile::RefreshIfPresent() {
+    const auto t = platform::RegularFileWriteTime(fileName_);
+    if (!t) {
+        return true;
+    }
+    lastError_.clear();
+    exists_ = true;
+    if (modifiedTime_ && *modifiedTime_ == *t) {
+        return true;
+    }
+    return Load(true);
+}
+
 bool TXFile::Load(bool MustExist) {
+    ++loadCount_;
     log_.Write("Load " + fileName_);
     const TLogIndent indent(log_);
     isLoaded_ = false;
@@ -62,27 +61,25 @@ bool TXFile::Load(bool MustExist) {
     // The time is taken before the content is read: should the file change while it is being
     // read, the recorded time is the older one and the next refresh reads it again.
     std::string reason;
-    const auto before = platform::LastWriteTime(fileName_, &reason);
+    bool missing = false;
+    const auto before = platform::LastWriteTime(fileName_, &reason, &missing);
     try {
         LoadAction();
         isLoaded_ = true;
-        if (!before) {
-            throw TimeReadError(fileName_, reason);
+        if (before) {
+            modifiedTime_ = before;
+            exists_ = true;
+            return true;
         }
-        modifiedTime_ = before;
-        exists_ = true;
-        return true;
+        // Loaded, but without a time to record (an INI file that does not exist loads empty).
+        if (MustExist) {
+            lastError_ = reason;
+            LogFailure(fileName_ + ": cannot read the file's last-write time");
+        }
     } catch (const std::exception& e) {
         if (MustExist) {
-            const auto* timeError = dynamic_cast<const TimeReadError*>(&e);
             const auto* fileError = dynamic_cast<const platform::FileError*>(&e);
-            if (timeError != nullptr) {
-                lastError_ = timeError->reason();
-            } else if (fileError != nullptr) {
-                lastError_ = platform::LastSystemErrorText();
-            } else {
-                lastError_ = e.what();
-            }
+            lastError_ = fileError != nullptr ? platform::LastSystemErrorText() : e.what();
             LogFailure(e.what());
         }
     } catch (...) {
@@ -91,7 +88,7 @@ bool TXFile::Load(bool MustExist) {
             LogFailure(fileName_ + ": the load failed");
         }
     }
-    exists_ = platform::FileExists(fileName_);
+    exists_ = !(before == std::nullopt && missing) && platform::FileExists(fileName_);
     if (exists_) {
         modifiedTime_ = before ? before : platform::LastWriteTime(fileName_);
         return false;

@@ -7,6 +7,7 @@
 #include "datafolder/Log.h"
 #include "platform/FileSystem.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -40,11 +41,19 @@ class TXFile {
     virtual bool IsModified(bool MustExist);
     // Load when IsModified, else true without reading anything.
     virtual bool Refresh(bool MustExist);
+    // For a file that is refreshed only when it exists on disk (as a regular file): one time
+    // query decides both whether it exists and whether it changed.  A missing file is left as
+    // it is (its object keeps its content) and gives true; an existing one is loaded when its
+    // time differs from the recorded one, with the file required; the result is Load's.
+    bool RefreshIfPresent();
     // Logs "Load <FileName>", reloads the wrapped object one log level deeper and records the
     // file's time.  False when the load or the time read failed (logged when MustExist); a file
     // that exists keeps the time of the failed attempt, so it is not retried until it changes.
     // A missing file with MustExist false is no failure (an INI object then loads empty).
     bool Load(bool MustExist);
+    // How many times Load has run on this object: a change means the wrapped object was read
+    // again (or emptied by a failed read) since the count was taken.
+    std::uint64_t LoadCount() const { return loadCount_; }
 
   protected:
     // (Re)reads the wrapped object from FileName(); throws on failure.
@@ -60,6 +69,7 @@ class TXFile {
     bool isLoaded_ = false;
     std::string lastError_;
     std::optional<platform::FileTime> modifiedTime_;
+    std::uint64_t loadCount_ = 0;
 };
 
 } // namespace sorvane

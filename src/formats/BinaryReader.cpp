@@ -10,11 +10,14 @@
 namespace sorvane {
 
 BinaryReader::BinaryReader(std::vector<std::uint8_t> bytes, std::string fileName)
-    : bytes_(std::move(bytes)), fileName_(std::move(fileName)) {}
+    : ownedBytes_(std::move(bytes)), bytes_(ownedBytes_), fileName_(std::move(fileName)) {}
+
+BinaryReader::BinaryReader(platform::FileBytes bytes, std::string fileName)
+    : readBytes_(std::move(bytes)), bytes_(readBytes_), fileName_(std::move(fileName)) {}
 
 BinaryReader BinaryReader::FromFile(const std::string& path) {
     try {
-        return BinaryReader(platform::ReadWholeFile(path), path);
+        return BinaryReader(platform::ReadFileBytes(path), path);
     } catch (const platform::FileError& e) {
         throw ReadError(path, 0, e.what());
     }

@@ -7,8 +7,10 @@
 // Strings are returned as UTF-8: 8-bit text is converted from the ANSI code page
 // (platform::AnsiToUtf8), UTF-16 text losslessly (platform::Utf16ToUtf8).
 #include "formats/ReadError.h"
+#include "platform/FileSystem.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,12 @@ class BinaryReader {
   public:
     // `fileName` is only used to name the file in errors.
     BinaryReader(std::vector<std::uint8_t> bytes, std::string fileName);
+    BinaryReader(platform::FileBytes bytes, std::string fileName);
+    // Movable, not copyable (the reading position refers to the owned bytes).
+    BinaryReader(BinaryReader&&) noexcept = default;
+    BinaryReader& operator=(BinaryReader&&) noexcept = default;
+    BinaryReader(const BinaryReader&) = delete;
+    BinaryReader& operator=(const BinaryReader&) = delete;
     // Reads the whole file into memory; throws ReadError (offset 0) when it cannot be read.
     static BinaryReader FromFile(const std::string& path);
 
@@ -67,7 +75,10 @@ class BinaryReader {
   private:
     const std::uint8_t* Take(std::uint64_t n);
 
-    std::vector<std::uint8_t> bytes_;
+    // One of the two owns the bytes (a moved vector keeps its buffer, so the view stays valid).
+    std::vector<std::uint8_t> ownedBytes_;
+    platform::FileBytes readBytes_;
+    std::span<const std::uint8_t> bytes_;
     std::string fileName_;
     std::uint64_t pos_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace sorvane {
 
@@ -68,18 +69,24 @@ void TData::Refresh() {
     if (QuantDb->IsModified(true)) {
         ReloadDatabase();
     }
+    // The set's files by path (upper-cased, as Find compares them): one lookup per listed folder
+    // instead of a scan of the whole set.
+    std::unordered_map<std::string, TDataFile*> byPath;
+    byPath.reserve(items_.size());
     for (TDataFile* file : items_) {
         file->Exists = false;
+        byPath.emplace(platform::UpperForCompare(file->FileName), file);
     }
     for (const std::string& name : ListCandidateFolders()) {
         const std::string path = JoinPath(DataPath, name);
-        int index = -1;
-        if (Find(path, index)) {
-            items_[static_cast<std::size_t>(index)]->Exists = true;
+        const auto [it, isNew] = byPath.emplace(platform::UpperForCompare(path), nullptr);
+        if (!isNew) {
+            it->second->Exists = true;
         } else {
             TDataFile* file = cache_.Get(path, this);
             file->Exists = true;
             items_.push_back(file);
+            it->second = file;
         }
     }
     std::erase_if(items_, [](const TDataFile* file) { return !file->Exists; });

@@ -18,10 +18,10 @@ TDataCache::~TDataCache() {
 }
 
 TDataFile* TDataCache::Get(const std::string& dataFileName, TData* data) {
-    int index = -1;
-    if (Find(dataFileName, index)) {
+    const auto [it, isNew] = byPath_.emplace(platform::UpperForCompare(dataFileName), nullptr);
+    if (!isNew) {
         log_.Write("Retrieved from cache: " + dataFileName);
-        TDataFile* file = items_[static_cast<std::size_t>(index)];
+        TDataFile* file = it->second;
         file->Data = data;
         const std::string baseName = data != nullptr ? data->MethodBaseName : std::string();
         if (!platform::SameTextIgnoreCase(file->MethodBaseName(), baseName)) {
@@ -31,9 +31,15 @@ TDataFile* TDataCache::Get(const std::string& dataFileName, TData* data) {
         return file;
     }
     log_.Write("Added to cache: " + dataFileName);
-    auto file = std::make_unique<TDataFile>(dataFileName, data, log_);
-    items_.push_back(file.get());
-    return file.release();
+    try {
+        auto file = std::make_unique<TDataFile>(dataFileName, data, log_);
+        items_.push_back(file.get());
+        it->second = file.release();
+        return it->second;
+    } catch (...) {
+        byPath_.erase(it);
+        throw;
+    }
 }
 
 } // namespace sorvane

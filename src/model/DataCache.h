@@ -7,6 +7,7 @@
 #include "model/DataFileList.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace sorvane {
 
@@ -44,6 +45,8 @@ class TDataCache : private TDataFileList {
 
   private:
     TLog& log_;
+    // The cached files by upper-cased folder path (the comparison of Find), for Get.
+    std::unordered_map<std::string, TDataFile*> byPath_;
 };
 
 } // namespace sorvane

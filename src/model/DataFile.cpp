@@ -28,8 +28,21 @@ TDataFile::~TDataFile() = default;
 
 void TDataFile::BindMethod(const std::string& methodBaseName) {
     methodBaseName_ = methodBaseName;
+    levelApplied_ = false;
     QuantRes = std::make_unique<TXFQuantRes>(JoinPath(FileName, methodBaseName_ + ".res"), log_);
     QuantInf = std::make_unique<TXFQuantInf>(JoinPath(FileName, methodBaseName_ + ".inf"), log_);
+}
+
+void TDataFile::ApplySampleLevel() {
+    // The response factors depend only on the results and the level, so they are computed again
+    // only when either file was read since the last time; an unchanged refresh skips the work.
+    const std::pair loads{QuantRes->LoadCount(), PrePost->LoadCount()};
+    if (levelApplied_ && appliedLoads_ == loads) {
+        return;
+    }
+    QuantRes->obj().SetSampleLevel(PrePost->LevelId());
+    levelApplied_ = true;
+    appliedLoads_ = loads;
 }
 
 void TDataFile::AddFailure(const std::string& fileName) {
@@ -59,18 +72,14 @@ bool TDataFile::Refresh() {
     if (PrePost->Refresh(true)) {
         // "LevelId" (written by Sorvane) wins over the "Level_ID" ChemStation wrote.
         if (QuantRes->IsLoaded()) {
-            QuantRes->obj().SetSampleLevel(PrePost->LevelId());
+            ApplySampleLevel();
         }
     } else {
         check(false, PrePost->FileName());
     }
     check(DataMs->Refresh(true), DataMs->FileName());
-    if (platform::FileExists(DataSimMs->FileName())) {
-        check(DataSimMs->Refresh(true), DataSimMs->FileName());
-    }
-    if (platform::FileExists(KovatsMac->FileName())) {
-        check(KovatsMac->Refresh(true), KovatsMac->FileName());
-    }
+    check(DataSimMs->RefreshIfPresent(), DataSimMs->FileName());
+    check(KovatsMac->RefreshIfPresent(), KovatsMac->FileName());
 
     if (!ok && Data != nullptr) {
         Data->LoadFailures.Add(this);

@@ -6,8 +6,10 @@
 // marks.  Data files are created and owned by the data-file cache (TDataCache) only; every other
 // list refers to them.  It holds no copies of sample or compound values: the column getters read
 // them from the loaded files.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sorvane {
@@ -77,9 +79,15 @@ class TDataFile {
 
   private:
     void AddFailure(const std::string& fileName);
+    // Hands the sample's level to the loaded results unless neither file was read since it
+    // last did.
+    void ApplySampleLevel();
 
     TLog& log_;
     std::string methodBaseName_;
+    // The load counts of the results file and PRE_POST.INI when the level was last handed over.
+    bool levelApplied_ = false;
+    std::pair<std::uint64_t, std::uint64_t> appliedLoads_{0, 0};
 };
 
 } // namespace sorvane

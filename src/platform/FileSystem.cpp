@@ -23,28 +23,33 @@ std::string FromFsPath(const fs::path& p) {
     return std::string(s.begin(), s.end());
 }
 
+namespace {
+std::atomic<std::uint64_t> g_reads{0};
+std::atomic<std::uint64_t> g_timeQueries{0};
+std::atomic<std::uint64_t> g_kindQueries{0};
+} // namespace
+
 bool FileExists(std::string_view path) {
+    g_kindQueries.fetch_add(1, std::memory_order_relaxed);
     std::error_code ec;
     return fs::is_regular_file(ToFsPath(path), ec);
 }
 
 bool DirectoryExists(std::string_view path) {
+    g_kindQueries.fetch_add(1, std::memory_order_relaxed);
     std::error_code ec;
     return fs::is_directory(ToFsPath(path), ec);
 }
 
-namespace {
-std::atomic<std::uint64_t> g_reads{0};
-std::atomic<std::uint64_t> g_timeQueries{0};
-} // namespace
-
 FileAccessCounts GetFileAccessCounts() {
-    return {g_reads.load(std::memory_order_relaxed), g_timeQueries.load(std::memory_order_relaxed)};
+    return {g_reads.load(std::memory_order_relaxed), g_timeQueries.load(std::memory_order_relaxed),
+            g_kindQueries.load(std::memory_order_relaxed)};
 }
 
 void ResetFileAccessCounts() {
     g_reads.store(0, std::memory_order_relaxed);
     g_timeQueries.store(0, std::memory_order_relaxed);
+    g_kindQueries.store(0, std::memory_order_relaxed);
 }
 
 void CountTimeQuery() {
@@ -74,6 +79,31 @@ std::vector<std::uint8_t> ReadWholeFile(std::string_view path, std::uint64_t max
         bytes.resize(static_cast<std::size_t>(in.gcount()));
     }
     return bytes;
+}
+
+// Per-system: opens, sizes and reads the file into an uninitialised buffer (platform/*/).
+FileBytes ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes);
+
+FileBytes ReadFileBytes(std::string_view path, std::uint64_t maxBytes) {
+    g_reads.fetch_add(1, std::memory_order_relaxed);
+    return ReadFileBytesOnce(path, maxBytes);
+}
+
+PathKind GetPathKind(std::string_view path) {
+    g_kindQueries.fetch_add(1, std::memory_order_relaxed);
+    std::error_code ec;
+    const fs::file_status st = fs::status(ToFsPath(path), ec);
+    switch (st.type()) {
+    case fs::file_type::regular:
+        return PathKind::File;
+    case fs::file_type::directory:
+        return PathKind::Directory;
+    case fs::file_type::not_found:
+    case fs::file_type::none:
+        return PathKind::Missing;
+    default:
+        return ec ? PathKind::Missing : PathKind::Other;
+    }
 }
 
 std::string ReadWholeFileAsString(std::string_view path, std::uint64_t maxBytes) {

@@ -6,10 +6,12 @@
 // half a file.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sorvane::platform {
@@ -29,9 +31,11 @@ std::filesystem::path ToFsPath(std::string_view utf8Path);
 std::string FromFsPath(const std::filesystem::path& p);
 
 // Last-write time as an opaque tick count (exact comparison only); nullopt when the file is
-// missing or inaccessible, with the system's reason in *error when given.
+// missing or inaccessible, with the system's reason in *error when given and, in *missing, whether
+// the system reported that the path does not exist (rather than, say, that access was denied).
 using FileTime = std::int64_t;
-std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error = nullptr);
+std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error = nullptr,
+                                      bool* missing = nullptr);
 // The same instant as a local date-time (0 when the file is missing).
 double LastWriteTimeLocal(std::string_view path);
 bool FileExists(std::string_view path);
@@ -39,6 +43,31 @@ bool DirectoryExists(std::string_view path);
 
 // Reads a whole file; throws FileError.  maxBytes guards against files too large to hold.
 std::vector<std::uint8_t> ReadWholeFile(std::string_view path, std::uint64_t maxBytes = 4ull << 30);
+
+// An allocator whose value-initialisation leaves bytes as they are: a buffer about to be filled
+// by a read is not zeroed first (for a large file that pass costs as much as the read).
+template <class T> struct UninitialisedAllocator : std::allocator<T> {
+    template <class U> struct rebind { using other = UninitialisedAllocator<U>; };
+    UninitialisedAllocator() = default;
+    template <class U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+// The bytes of a file as one read delivered them.
+using FileBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+// Reads a whole file with one open, one size query and (normally) one read call straight into
+// the returned buffer; a file that shrinks meanwhile gives the bytes that were there.  Throws
+// FileError (cannot open, too large for maxBytes, read error).  Counts as a read (below).
+FileBytes ReadFileBytes(std::string_view path, std::uint64_t maxBytes = 4ull << 30);
+
+// What a path names, from one query of the file system (stat / GetFileAttributesEx).
+enum class PathKind { Missing, File, Directory, Other };
+PathKind GetPathKind(std::string_view path);
+// The last-write time of a regular file (as LastWriteTime, one query, counted as a time query);
+// nullopt when the path is missing, inaccessible or not a regular file.
+std::optional<FileTime> RegularFileWriteTime(std::string_view path);
 std::string ReadWholeFileAsString(std::string_view path, std::uint64_t maxBytes = 1ull << 30);
 
 // Writes `bytes` to a temporary file in the target's folder, flushes it and renames it over the
@@ -55,11 +84,14 @@ bool IsTemporaryWriteFile(std::string_view fileName);
 void RemoveStaleTemporaryFiles(std::string_view folder, int minAgeSeconds = 3600);
 
 // How often the file operations were used since the start or the last reset: `reads` counts
-// ReadWholeFile calls, `timeQueries` LastWriteTime calls.  A probe for tests that check what a
-// refresh touches (an unchanged data set is refreshed by time queries alone).  Thread-safe.
+// ReadWholeFile and ReadFileBytes calls, `timeQueries` LastWriteTime and RegularFileWriteTime
+// calls, `kindQueries` FileExists, DirectoryExists and GetPathKind calls.  A probe for tests
+// that check what a refresh touches (an unchanged data set is refreshed by time queries and a
+// few kind queries alone).  Thread-safe.
 struct FileAccessCounts {
     std::uint64_t reads = 0;
     std::uint64_t timeQueries = 0;
+    std::uint64_t kindQueries = 0;
 };
 FileAccessCounts GetFileAccessCounts();
 void ResetFileAccessCounts();

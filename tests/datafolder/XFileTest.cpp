@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace sorvane {
 namespace {
@@ -131,6 +132,80 @@ TEST(XFile, DeletedFileIsReportedAndRetriedOnEveryRefresh) {
     EXPECT_TRUE(f.IsModified(false)); // an optional file: nothing logged
     EXPECT_TRUE(rec.lines.empty());
     EXPECT_TRUE(f.LastError().empty());
+}
+
+TEST(XFile, RefreshIfPresentLeavesAMissingFileAloneAndReloadsOnlyOnChange) {
+    const ScratchDir dir;
+    const std::string path = dir / "DATASIM.MS";
+    RecordingLog rec;
+    CountingFile f(path, rec.log);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool result;
+        int loads;
+        bool loaded;
+    };
+    const Step steps[] = {
+        {"missing: nothing is tried", [] {}, true, 0, false},
+        {"a folder of that name counts as missing",
+         [&] { std::filesystem::create_directory(path); }, true, 0, false},
+        {"appears",
+         [&] {
+             std::filesystem::remove(path);
+             WriteText(path, "good");
+         },
+         true, 1, true},
+        {"unchanged", [] {}, true, 1, true},
+        {"changed", [&] { ShiftMTime(path, 10); }, true, 2, true},
+        {"corrupt: fails once",
+         [&] {
+             WriteText(path, "bad");
+             ShiftMTime(path, 20);
+         },
+         false, 3, false},
+        {"corrupt and unchanged: not retried", [] {}, true, 3, false},
+        {"removed: the last content stays", [&] { std::filesystem::remove(path); }, true, 3, false},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(f.RefreshIfPresent(), s.result) << s.what;
+        EXPECT_EQ(f.loads, s.loads) << s.what;
+        EXPECT_EQ(f.LoadCount(), static_cast<std::uint64_t>(s.loads)) << s.what;
+        EXPECT_EQ(f.IsLoaded(), s.loaded) << s.what;
+    }
+}
+
+TEST(XFile, UnchangedAndMissingFilesCostOneTimeQueryPerCheck) {
+    const ScratchDir dir;
+    const std::string present = dir / "PRE_POST.INI";
+    WriteText(present, "[Sequence]\r\n");
+    RecordingLog rec;
+    CountingFile loaded(present, rec.log);
+    ASSERT_TRUE(loaded.Load(true));
+    CountingFile missing(dir / "VOC.res", rec.log);
+    CountingFile optional(dir / "KOVATS.MAC", rec.log);
+
+    struct Case {
+        const char* what;
+        std::function<bool()> check;
+        std::uint64_t timeQueries;
+    };
+    // A failed time query already tells that the file is missing: no existence check follows.
+    const Case cases[] = {
+        {"unchanged file", [&] { return loaded.Refresh(true); }, 1},
+        {"unchanged file, if present", [&] { return loaded.RefreshIfPresent(); }, 1},
+        {"missing file, if present", [&] { return optional.RefreshIfPresent(); }, 1},
+        {"missing file: the check and the retried load", [&] { return !missing.Refresh(true); }, 2},
+    };
+    for (const Case& c : cases) {
+        platform::ResetFileAccessCounts();
+        EXPECT_TRUE(c.check()) << c.what;
+        EXPECT_EQ(platform::GetFileAccessCounts().timeQueries, c.timeQueries) << c.what;
+        EXPECT_EQ(platform::GetFileAccessCounts().kindQueries, 0u) << c.what;
+    }
+    EXPECT_FALSE(missing.Exists());
 }
 
 // ---- INI-backed files ----

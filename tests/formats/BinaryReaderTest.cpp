@@ -104,6 +104,23 @@ TEST(BinaryWriter, NumbersAreLittleEndianAndCountedStringsCarryALength) {
     EXPECT_EQ(r.ReadAnsiString(), "\xC3\xA9z");
 }
 
+TEST(BinaryReader, AMovedReaderReadsOnFromTheSameBytes) {
+    // Both kinds of buffer the reader can own; the move happens in the middle of the data.
+    const Bytes bytes = {1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 9};
+    std::vector<BinaryReader> readers;
+    readers.push_back(BinaryReader(bytes, "T.res"));
+    readers.push_back(BinaryReader(platform::FileBytes(bytes.begin(), bytes.end()), "T.res"));
+    for (BinaryReader& original : readers) {
+        EXPECT_EQ(original.ReadInt16(), 1);
+        BinaryReader moved = std::move(original);
+        EXPECT_EQ(moved.ReadInt16(), 2);
+        EXPECT_EQ(moved.ReadDouble(), 1.0);
+        EXPECT_EQ(moved.ReadByte(), 9);
+        EXPECT_EQ(moved.Size(), bytes.size());
+        EXPECT_THROW(moved.ReadByte(), ReadError);
+    }
+}
+
 TEST(BinaryReader, GetSizeLeavesThePositionAlone) {
     auto r = Reader({1, 0, 2, 0, 3, 0});
     r.ReadInt16();

@@ -153,6 +153,80 @@ TEST_F(DataFileTest, UnchangedFolderIsRefreshedWithoutReadingAndAChangedFileIsRe
     EXPECT_EQ(platform::GetFileAccessCounts().reads, 1u);
 }
 
+TEST_F(DataFileTest, UnchangedRefreshQueriesEachWatchedFileOnce) {
+    // The comment file is optional and, when missing, tried again on every refresh: its check
+    // and its load take a time query each, and the empty INI one kind query.
+    struct Case {
+        const char* what;
+        std::vector<std::string> extraFiles;
+        std::uint64_t timeQueries;
+        std::uint64_t kindQueries;
+    };
+    const Case cases[] = {
+        {"required files only", {}, 7, 1},
+        {"every file present", {"VOC.inf", "DATASIM.MS", "KOVATS.MAC"}, 6, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = "Q" + std::to_string(n++) + ".D";
+        const std::string dir = WriteDataFolder(scratch_.str(), name);
+        for (const std::string& extra : c.extraFiles) {
+            if (extra == "DATASIM.MS") {
+                fs::copy_file(dir + "/DATA.MS", dir + "/DATASIM.MS");
+            } else {
+                test::WriteText(dir + "/" + extra, "[Section]\r\nKey=1\r\n");
+            }
+        }
+        TDataFile& file = File(name);
+        ASSERT_TRUE(file.Refresh()) << c.what;
+        platform::ResetFileAccessCounts();
+        EXPECT_TRUE(file.Refresh()) << c.what;
+        const platform::FileAccessCounts counts = platform::GetFileAccessCounts();
+        EXPECT_EQ(counts.reads, 0u) << c.what;
+        EXPECT_EQ(counts.timeQueries, c.timeQueries) << c.what;
+        EXPECT_EQ(counts.kindQueries, c.kindQueries) << c.what;
+    }
+}
+
+TEST_F(DataFileTest, SampleLevelReachesTheResultsAgainAfterEitherFileIsRead) {
+    const std::string dir = WriteDataFolder(scratch_.str(), "S.D");
+    TDataFile& file = File("S.D");
+    ASSERT_TRUE(file.Refresh());
+    ASSERT_EQ(file.QuantRes->obj().SampleLevel, "1");
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::string level;
+        int index;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, "1", 0},
+        {"PRE_POST.INI names another level",
+         [&] {
+             test::WriteText(dir + "/PRE_POST.INI", "[Sequence]\r\nLevelId=3\r\n");
+             test::ShiftMTime(dir + "/PRE_POST.INI", 5);
+         },
+         "3", 2},
+        // The level is looked up again among the new file's level identifiers.
+        {"results file rewritten with other levels",
+         [&] {
+             SampleSpec reordered;
+             reordered.levels = {"3", "1", "2"};
+             test::WriteBytes(dir + "/VOC.res", fixtures::ResultsFileBytes(reordered));
+             test::ShiftMTime(dir + "/VOC.res", 5);
+         },
+         "3", 0},
+        {"results file bound anew", [&] { file.BindMethod("VOC"); }, "3", 0},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        ASSERT_TRUE(file.Refresh()) << s.what;
+        EXPECT_EQ(file.QuantRes->obj().SampleLevel, s.level) << s.what;
+        EXPECT_EQ(file.QuantRes->obj().SampleLevelIndex, s.index) << s.what;
+    }
+}
+
 TEST_F(DataFileTest, RefreshWithoutDataSetKeepsItsMarks) {
     WriteDataFolder(scratch_.str(), "S.D");
     TDataFile file(scratch_ / "S.D", nullptr, log_);

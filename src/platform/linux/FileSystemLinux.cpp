@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,18 +25,70 @@ void ReplaceFile(const fs::path& from, const fs::path& to) {
     }
 }
 
-std::string LastSystemErrorText() { return std::strerror(errno); }
+std::string LastSystemErrorText() {
+    return std::strerror(errno);
+}
 
-std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error) {
+std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error, bool* missing) {
     CountTimeQuery();
     struct stat st {};
     if (::stat(std::string(path).c_str(), &st) != 0) {
+        const int code = errno;
         if (error != nullptr) {
-            *error = std::strerror(errno);
+            *error = std::strerror(code);
+        }
+        if (missing != nullptr) {
+            *missing = code == ENOENT || code == ENOTDIR;
         }
         return std::nullopt;
     }
     return static_cast<FileTime>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+std::optional<FileTime> RegularFileWriteTime(std::string_view path) {
+    CountTimeQuery();
+    struct stat st {};
+    if (::stat(std::string(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<FileTime>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+FileBytes ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes) {
+    const std::string p(path);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw FileError(p, p + ": cannot open the file (" + LastSystemErrorText() + ")");
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 0) {
+        throw FileError(p, p + ": cannot read the file size");
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > maxBytes) {
+        throw FileError(p, p + ": the file is too large (" + std::to_string(size) + " bytes)");
+    }
+    FileBytes bytes(static_cast<std::size_t>(size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            throw FileError(p, p + ": cannot read the file (" + LastSystemErrorText() + ")");
+        }
+        if (n == 0) {
+            break; // the file shrank after the size query: keep what was there
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
 }
 
 double LastWriteTimeLocal(std::string_view path) {

@@ -6,6 +6,7 @@
 #include "platform/Regional.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <io.h>
@@ -87,17 +88,71 @@ std::string LastSystemErrorText() {
     return text;
 }
 
-std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error) {
+std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error, bool* missing) {
     CountTimeQuery();
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD code = GetLastError();
+        if (missing != nullptr) {
+            *missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+        }
         if (error != nullptr) {
+            SetLastError(code);
             *error = LastSystemErrorText();
         }
+        SetLastError(code);
         return std::nullopt;
     }
     return (static_cast<FileTime>(data.ftLastWriteTime.dwHighDateTime) << 32) |
            data.ftLastWriteTime.dwLowDateTime;
+}
+
+std::optional<FileTime> RegularFileWriteTime(std::string_view path) {
+    CountTimeQuery();
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return (static_cast<FileTime>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+           data.ftLastWriteTime.dwLowDateTime;
+}
+
+FileBytes ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes) {
+    const std::string p(path);
+    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        throw FileError(p, p + ": cannot open the file (" + LastSystemErrorText() + ")");
+    }
+    struct Closer {
+        HANDLE h;
+        ~Closer() { CloseHandle(h); }
+    } closer{h};
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) {
+        throw FileError(p, p + ": cannot read the file size");
+    }
+    if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes) {
+        throw FileError(p, p + ": the file is too large (" + std::to_string(size.QuadPart) +
+                               " bytes)");
+    }
+    FileBytes bytes(static_cast<std::size_t>(size.QuadPart));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1u << 30));
+        DWORD n = 0;
+        if (!ReadFile(h, bytes.data() + got, want, &n, nullptr)) {
+            throw FileError(p, p + ": cannot read the file (" + LastSystemErrorText() + ")");
+        }
+        if (n == 0) {
+            break; // the file shrank after the size query: keep what was there
+        }
+        got += n;
+    }
+    bytes.resize(got);
+    return bytes;
 }
 
 double LastWriteTimeLocal(std::string_view path) {
