@@ -9,16 +9,22 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 using namespace sorvane;
 
 namespace {
 
-// printf's text for an accepted pattern (no NUL inside, one placeholder, no length modifier).
+// printf's text for an accepted pattern (no NUL inside, one placeholder, no length modifier),
+// however long: patterns run to the input's length.
 template <class T> std::string Printf(const std::string& pattern, T value) {
-    char buf[1024];
-    const int n = std::snprintf(buf, sizeof buf, pattern.c_str(), value);
-    return n >= 0 && static_cast<std::size_t>(n) < sizeof buf ? std::string(buf, n) : "<long>";
+    const int n = std::snprintf(nullptr, 0, pattern.c_str(), value);
+    if (n < 0) {
+        return "<printf failed>";
+    }
+    std::vector<char> buf(static_cast<std::size_t>(n) + 1);
+    std::snprintf(buf.data(), buf.size(), pattern.c_str(), value);
+    return std::string(buf.data(), static_cast<std::size_t>(n));
 }
 
 bool IntegerConversionIsUnsigned(const std::string& pattern) {

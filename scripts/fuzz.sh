@@ -21,6 +21,14 @@ RSS_MB=${FUZZ_RSS_MB:-2048}
 TIMEOUT=${FUZZ_TIMEOUT:-10}
 REALDATA=../shared/realdata
 
+# One run per build folder: two runs sharing it overwrite each other's logs and findings.
+mkdir -p "$BUILD"
+exec 9>"$BUILD/.fuzz.lock"
+if ! flock -n 9; then
+    echo "fuzz.sh: another run is using $BUILD" >&2
+    exit 2
+fi
+
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSORVANE_BUILD_FUZZ=ON -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_GUI=OFF \
     -DSORVANE_BUILD_BENCH=OFF -DSORVANE_FAULT_INJECTION=OFF >/dev/null
@@ -96,6 +104,12 @@ for t in "${targets[@]}"; do
     n_oom=$(find "$findings" -name 'oom-*' | wc -l)
     printf "$row" "$t" "${execs:-?}" "${speed:-?}" "$elapsed" \
         "$n_crash" "$n_leak" "$n_timeout" "$n_oom" "${peak:-?}"
+    if [ -z "$execs" ]; then
+        # libFuzzer prints its statistics on every way out it controls (end, crash, time-out,
+        # out-of-memory, leak): without them the process was killed from outside.
+        echo "  -> $t ended without statistics (exit $rc, killed from outside?): see $log" >&2
+        status=1
+    fi
     if [ $rc -ne 0 ] || [ $((n_crash + n_leak + n_timeout + n_oom)) -ne 0 ]; then
         echo "  -> $t found something (exit $rc): see $log and $findings" >&2
         status=1

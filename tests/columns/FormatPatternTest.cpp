@@ -47,6 +47,9 @@ TEST(FormatInt, PrintfConventions) {
     for (const auto& c : cases) {
         EXPECT_EQ(FormatInt(c.pattern, c.value, kPoint), c.expected) << c.pattern;
     }
+    // No fixed buffer cuts a long pattern (the fuzz target's printf reference once had one).
+    const std::string text(2000, 'x');
+    EXPECT_EQ(FormatInt(text + "%d" + text, 7, kPoint), text + "7" + text);
 }
 
 struct RealCase {
