@@ -95,9 +95,11 @@ for t in "${targets[@]}"; do
     rc=$?
     elapsed=$(($(date +%s) - started))
     set -e
-    execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-    speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
-    peak=$(grep -o 'stat::peak_rss_mb: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    # -a: a log holding a NUL (a finding's text printed raw) counts as binary to grep, which
+    # then prints no match at all.
+    execs=$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    speed=$(grep -ao 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
+    peak=$(grep -ao 'stat::peak_rss_mb: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
     n_crash=$(find "$findings" -name 'crash-*' | wc -l)
     n_leak=$(find "$findings" -name 'leak-*' | wc -l)
     n_timeout=$(find "$findings" -name 'timeout-*' | wc -l)
