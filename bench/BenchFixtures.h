@@ -8,7 +8,6 @@
 // write throw platform::FileError.
 #include "platform/FileSystem.h"
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,11 +37,14 @@ std::vector<std::string> RealDataMsFiles();
 // baseline of loading).
 platform::FileBytes ReadWithOneCall(const std::string& path);
 
-// Seconds spent in `f`.
+// CPU seconds this thread spent in `f`, in user and kernel mode (a read from the page cache is
+// the kernel's copy, so it counts).  Both sides of a ratio are single-threaded work; on a loaded
+// machine their wall-clock times would mostly measure the other processes.
+double ThreadCpuSeconds();
 template <class F> double Seconds(F&& f) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = ThreadCpuSeconds();
     f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return ThreadCpuSeconds() - t0;
 }
 
 } // namespace sorvane::bench
