@@ -34,7 +34,9 @@ cmake --build "$build" -j "${JOBS:-2}"
 # A fresh, headless Wine prefix.
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko downloads; no debugger for a crashing program (it would wait forever without
+# a display): the program just ends with a failure.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export DISPLAY=
 "$wineserver" -k 2>/dev/null || true
 rm -rf "$WINEPREFIX"

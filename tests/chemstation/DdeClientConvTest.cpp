@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The DDE conversation over the Linux transport: connect, the start-the-service fallback, the
+// The DDE conversation over the system's transport: connect, the start-the-service fallback, the
 // synchronous execute with its time-out, and what reaches the partner.
 #include "chemstation/DdeClientConv.h"
 #include "chemstation/DdeTestSupport.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,8 @@ TEST(DdeClientConvTest, StartedServiceIsConnectedOnTheSecondTry) {
 TEST(DdeClientConvTest, WrongTopicIsRefused) {
     DdeEnvironment env;
     const std::string service = env.UniqueService();
-    test::ThreadedStandin server(service, {});
+    test::StandinProcess server({service});
+    ASSERT_TRUE(server.Started());
     TDdeMgr mgr("sorvane");
     TDdeClientConv conv(mgr);
     conv.StartProgram = [](std::string_view) { return false; };
@@ -83,7 +85,8 @@ TEST(DdeClientConvTest, WrongTopicIsRefused) {
 TEST(DdeClientConvTest, SecondOpenLinkLeavesTheConnectionAlone) {
     DdeEnvironment env;
     const std::string service = env.UniqueService();
-    test::ThreadedStandin server(service, {});
+    test::StandinProcess server({service});
+    ASSERT_TRUE(server.Started());
     TDdeMgr mgr("sorvane");
     TDdeClientConv conv(mgr);
     int opened = 0;
@@ -103,45 +106,17 @@ TEST(DdeClientConvTest, SecondOpenLinkLeavesTheConnectionAlone) {
     EXPECT_EQ(conv.DdeService, "");
 }
 
-// A bare server that records what arrives and acknowledges after `ackAfterMs` (or never).  It
-// registers on its own thread: a DDE instance serves the thread that created it.
-struct RecordingServer {
-    RecordingServer(const std::string& service, int ackAfterMs) {
-        thread = std::thread([this, service, ackAfterMs] {
-            server = platform::DdeServer::Register(service, {"CPWAIT"});
-            ready = true;
-            while (!stop) {
-                auto r = server->WaitExecute(20);
-                if (!r) {
-                    continue;
-                }
-                received = *r;
-                if (ackAfterMs >= 0) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(ackAfterMs));
-                    server->Acknowledge(*r, true);
-                }
-            }
-            server.reset();
-        });
-        while (!ready) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    ~RecordingServer() {
-        stop = true;
-        thread.join();
-    }
-    std::atomic<bool> ready{false};
-    std::unique_ptr<platform::DdeServer> server;
-    platform::DdeExecuteRequest received;
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
-
+// The partner is the stand-in in its own process, which logs every command it receives (and a
+// PROTOCOL line when it is not zero-terminated CF_TEXT) and acknowledges it once the macro has
+// run: the macro's one progress step keeps the client waiting for `--delay-ms`.
 TEST(DdeClientConvTest, ExecuteSendsAnsiTextWithOneZeroByteAndPumpsWhileWaiting) {
     DdeEnvironment env;
     const std::string service = env.UniqueService();
-    RecordingServer server(service, 150);
+    const std::string log = env.Tmp() + "/standin.log";
+    const std::string macro = env.Tmp() + "/\xC3\xA9~SV2.MAC"; // é~SV2.MAC
+    platform::WriteFileAtomically(macro, "Name SVTemp\r\nSVP \"1 of 1\"\r\nReturn\r\n");
+    test::StandinProcess server({service, "--delay-ms", "300", "--log", log});
+    ASSERT_TRUE(server.Started());
     TDdeMgr mgr("sorvane");
     TDdeClientConv conv(mgr);
     conv.ConnectMode = TDataMode::ddeManual;
@@ -149,26 +124,28 @@ TEST(DdeClientConvTest, ExecuteSendsAnsiTextWithOneZeroByteAndPumpsWhileWaiting)
     ASSERT_TRUE(conv.OpenLink());
     int pumped = 0;
     conv.MessagePump = [&] { ++pumped; };
-    const std::string cmd = "MACRO \"C:\\TEMP\\\xE9~SV2.MAC\",GO"; // é in Windows-1252
+    const std::string cmd = "MACRO \"" + platform::Utf8ToAnsi(macro) + "\",GO"; // é as 0xE9
+    ASSERT_NE(cmd.find('\xE9'), std::string::npos);
     EXPECT_TRUE(conv.MyExecuteMacro(cmd, true));
     EXPECT_EQ(conv.LastError, 0u);
     EXPECT_TRUE(conv.WaitStat); // stays set after a successful waited execute
     if (test::TicksDuringDdeWait()) {
         EXPECT_GT(pumped, 2);
     }
-    EXPECT_EQ(server.received.data, cmd);
-    EXPECT_TRUE(server.received.zeroTerminated);
-    EXPECT_EQ(server.received.format, platform::kCfText);
-    EXPECT_EQ(server.received.topic, "CPWAIT");
     // Busy: a second execute on the conversation is refused without a transaction.
     EXPECT_FALSE(conv.MyExecuteMacro(cmd, true));
     EXPECT_EQ(conv.LastError, 0u);
+    const std::string received = test::ReadText(log);
+    EXPECT_EQ(received, "COMMAND " + platform::AnsiToUtf8(cmd) +
+                            "\nLINE Name SVTemp\nLINE SVP \"1 of 1\"\nLINE Return\n"
+                            "PROGRESS 1 of 1\nACK\n");
 }
 
 TEST(DdeClientConvTest, UnacknowledgedExecuteTimesOut) {
     DdeEnvironment env;
     const std::string service = env.UniqueService();
-    RecordingServer server(service, -1);
+    test::StandinProcess server({service, "--never-ack"});
+    ASSERT_TRUE(server.Started());
     TDdeMgr mgr("sorvane");
     TDdeClientConv conv(mgr);
     conv.ConnectMode = TDataMode::ddeManual;

@@ -22,15 +22,23 @@ extern char** environ;
 namespace sorvane::test {
 
 namespace {
-bool WaitFor(const std::function<bool()>& condition, int ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+#ifdef _WIN32
+// Sleeps about 10 ms, handling the thread's messages meanwhile.
+void Pause() {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
     }
-    return condition();
+}
+#else
+void Pause() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+#endif
+std::string StandinTitle(const std::vector<std::string>& args) {
+    return "Data Analysis " + (args.empty() ? std::string() : args.front());
 }
 void Remember(const char* name, std::string& old, bool& had) {
     const char* v = std::getenv(name);
@@ -70,6 +78,17 @@ void Restore(const char* name, const std::string& old, bool had) {
 }
 } // namespace
 
+bool WaitFor(const std::function<bool()>& condition, int ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) {
+            return true;
+        }
+        Pause();
+    }
+    return condition();
+}
+
 DdeEnvironment::DdeEnvironment() {
     Remember("XDG_RUNTIME_DIR", oldRuntime_, hadRuntime_);
     Remember("TMP", oldTmp_, hadTmp_);
@@ -100,14 +119,21 @@ ThreadedStandin::ThreadedStandin(const std::string& service, standin::StandinOpt
                                  bool neverAcknowledge)
     : interpreter_(std::move(options)) {
     thread_ = std::thread([this, service, neverAcknowledge] {
-        standin::ServeDataAnalysis(service, "Data Analysis", interpreter_, neverAcknowledge, stop_,
-                                   &ready_);
+        try {
+            standin::ServeDataAnalysis(service, "Data Analysis", interpreter_, neverAcknowledge,
+                                       stop_, &ready_);
+        } catch (const std::exception& e) {
+            interpreter_.AddLog(std::string("SERVE FAILED ") + e.what());
+        }
+        finished_ = true;
     });
-    WaitFor([this] { return ready_.load(); }, 5000);
+    WaitFor([this] { return ready_.load() || finished_.load(); }, 10000);
 }
 
 ThreadedStandin::~ThreadedStandin() {
     stop_ = true;
+    // The server thread's DDE shutdown may wait for this thread's windows.
+    WaitFor([this] { return finished_.load(); }, 10000);
     thread_.join();
 }
 
@@ -120,6 +146,8 @@ bool TicksDuringDdeWait() {
 }
 
 StandinProcess::StandinProcess(std::vector<std::string> args) {
+    const std::string title = StandinTitle(args);
+    args.insert(args.end(), {"--title", title});
     std::string commandLine =
         "\"" + std::string(SORVANE_BINARY_DIR) + "\\tools\\sorvane-standin-da.exe\"";
     for (const std::string& a : args) {
@@ -135,8 +163,13 @@ StandinProcess::StandinProcess(std::vector<std::string> args) {
     }
     CloseHandle(pi.hThread);
     process_ = reinterpret_cast<std::intptr_t>(pi.hProcess);
-    started_ =
-        WaitFor([] { return !platform::FindWindowsByTitle("Data Analysis").empty(); }, 10000);
+    started_ = WaitFor(
+        [&] {
+            return !platform::FindWindowsByTitle(title).empty() ||
+                   WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; // it gave up
+        },
+        20000);
+    started_ = started_ && WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0;
 }
 
 StandinProcess::~StandinProcess() {
@@ -156,6 +189,8 @@ bool TicksDuringDdeWait() {
 
 StandinProcess::StandinProcess(std::vector<std::string> args) {
     const std::string exe = std::string(SORVANE_BINARY_DIR) + "/tools/sorvane-standin-da";
+    const std::string title = StandinTitle(args);
+    args.insert(args.end(), {"--title", title});
     args.insert(args.begin(), exe);
     std::vector<char*> argv;
     for (std::string& a : args) {
@@ -167,7 +202,18 @@ StandinProcess::StandinProcess(std::vector<std::string> args) {
         return;
     }
     process_ = pid;
-    started_ = WaitFor([] { return !platform::FindWindowsByTitle("Data Analysis").empty(); }, 5000);
+    int status = 0;
+    bool exited = false;
+    started_ = WaitFor(
+        [&] {
+            exited = exited || ::waitpid(pid, &status, WNOHANG) == pid; // it gave up
+            return exited || !platform::FindWindowsByTitle(title).empty();
+        },
+        20000);
+    if (exited) {
+        started_ = false;
+        process_ = -1;
+    }
 }
 
 StandinProcess::~StandinProcess() {

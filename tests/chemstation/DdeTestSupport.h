@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,7 +35,10 @@ class DdeEnvironment {
     bool hadTmp_ = false;
 };
 
-// The stand-in interpreter served from a thread (the real transport, in-process).
+// The stand-in interpreter served from a thread (the real transport, in-process).  A partner
+// that must hold an execute unanswered, or refuse a connect, runs in its own process instead
+// (StandinProcess): under Wine a client and a server on two threads of one process can wait on
+// each other.
 class ThreadedStandin {
   public:
     ThreadedStandin(const std::string& service, standin::StandinOptions options,
@@ -48,14 +52,24 @@ class ThreadedStandin {
     standin::StandinInterpreter interpreter_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> ready_{false};
+    std::atomic<bool> finished_{false};
     std::thread thread_;
 };
+
+// Waits up to `ms` milliseconds for `condition`, checking it every few milliseconds.  On Windows
+// the calling thread keeps processing its messages meanwhile: a DDE connect anywhere on the
+// desktop sends WM_DDE_INITIATE to every top-level window and waits for each, so a thread that
+// owns windows (a DDE instance, a failed connect) must answer while it waits.
+bool WaitFor(const std::function<bool()>& condition, int ms);
 
 // Whether the nested message loop of a synchronous DDE execute delivers timer ticks (and so
 // the runner's progress and Abort during the wait): Windows does, Wine's DDE wait does not.
 bool TicksDuringDdeWait();
 
-// The stand-in executable in a child process; waits until its window is announced.
+// The stand-in executable in a child process, started with `args` (the first is the service
+// name) and a window title of its own ("Data Analysis <service>": tests running at the same time
+// under Wine share one desktop); waits up to 20 s until that window is there.  The destructor
+// ends the process.
 class StandinProcess {
   public:
     explicit StandinProcess(std::vector<std::string> args);

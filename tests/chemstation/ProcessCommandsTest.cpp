@@ -105,8 +105,9 @@ class ProcessCommandsTest : public ::testing::Test {
     static std::string Name(std::size_t i) { return "S" + std::to_string(i + 1) + ".D"; }
     TDataFile* File(std::size_t i) {
         int index = -1;
-        EXPECT_TRUE(data_->Find(env_.Tmp() + "/data/" + Name(i), index));
-        return (*data_)[static_cast<std::size_t>(index)];
+        // The data set names its files with the system's separator.
+        EXPECT_TRUE(data_->Find(JoinPath(env_.Tmp() + "/data", Name(i)), index));
+        return index >= 0 ? (*data_)[static_cast<std::size_t>(index)] : nullptr;
     }
     std::string ResPath(std::size_t i) { return env_.Tmp() + "/data/" + Name(i) + "/VOC.res"; }
 
@@ -248,8 +249,14 @@ TEST_F(ProcessCommandsTest, AValueThatWouldBreakAMacroStringIsRefusedBeforeAnyth
     runner_.Confirm = [](const std::string&) { return true; };
     EXPECT_THROW(runner_.CalibrateAverage(), MacroInputError);
     runner_.MethPath = env_.Tmp() + "/A\"B.M";
-    fs::create_directories(runner_.MethPath);
-    EXPECT_THROW(runner_.LoadMethod(), MacroInputError);
+    std::error_code noSuchName;
+    fs::create_directories(runner_.MethPath, noSuchName);
+    if (!noSuchName) {
+        EXPECT_THROW(runner_.LoadMethod(), MacroInputError);
+    } else {
+        // Windows file names hold no double quote: there is no such method to load.
+        EXPECT_FALSE(runner_.LoadMethod());
+    }
     EXPECT_THROW(runner_.QTData(), MacroInputError);
     EXPECT_FALSE(fs::exists(runner_.MacroFileName));
     EXPECT_TRUE(messages_.empty()); // no run was started

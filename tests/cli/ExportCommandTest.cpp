@@ -48,6 +48,7 @@ TEST_F(ExportCommandTest, TextAndExcelWithAndWithoutOut) {
     EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), 1 + 2 * 2); // header + files × compounds
 
     // The file-name rule: beside the data folders, "<folder name>_all_<yyyymmdd_hhnnss>".
+    SORVANE_REQUIRE_EXCEL_WRITER();
     const CliRun excel = RunExport(settings, common + " --format excel");
     ASSERT_EQ(excel.exitCode, 0);
     const std::string prefix = data + "/Run 5_all_";

@@ -67,7 +67,7 @@ std::vector<std::string> TemporaryFiles(const std::string& folder) {
     return names;
 }
 
-void Restore(const std::string& folder, const Snapshot& s) {
+[[maybe_unused]] void Restore(const std::string& folder, const Snapshot& s) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     for (const auto& [rel, bytes] : s) {
@@ -125,8 +125,9 @@ std::optional<std::string> StateOf(const Snapshot& s, const std::string& name) {
 }
 
 // Every file is as it was before the write or as a complete write leaves it.
-void ExpectOldOrNew(const Snapshot& now, const Snapshot& before, const Snapshot& after,
-                    const std::set<std::string>& stamped, long n) {
+[[maybe_unused]] void ExpectOldOrNew(const Snapshot& now, const Snapshot& before,
+                                     const Snapshot& after, const std::set<std::string>& stamped,
+                                     long n) {
     std::set<std::string> names;
     for (const Snapshot* s : {&now, &before, &after}) {
         for (const auto& [name, bytes] : *s) {
@@ -143,7 +144,7 @@ void ExpectOldOrNew(const Snapshot& now, const Snapshot& before, const Snapshot&
 }
 
 // Temporary files of a kill: not listed, kept while young, removed once stale.
-void ExpectTemporariesHandled(const std::string& folder, const Snapshot& now) {
+[[maybe_unused]] void ExpectTemporariesHandled(const std::string& folder, const Snapshot& now) {
     std::vector<std::string> folders = {folder};
     for (const auto& [rel, bytes] : now) {
         if (bytes == kFolder) {

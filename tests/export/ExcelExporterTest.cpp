@@ -36,6 +36,9 @@ class PcbWorkbook : public ::testing::Test {
         fx.AddFolder({"S2", {{50, 5, 2}}}); // the partners have no results
         fx.Output({gcDataFile, gcCalibrated, gcSampleReject, gcResponse, gcConcentration,
                    gcCompoundName, gcReviewElseFinalConcentration});
+    }
+    void SetUp() override {
+        SORVANE_REQUIRE_EXCEL_WRITER();
         file = ExportToExcel(fx.Files, fx.Columns, fx.Scratch("pcb"));
         sheet = ReadXlsx(file);
     }
@@ -126,6 +129,7 @@ TEST_F(PcbWorkbook, CellTypesBoldHeadersFrozenPanesAndWidths) {
 }
 
 TEST(ExcelExport, SingleColumnGroupsAreNotMergedAndNoDataGivesHeadersOnly) {
+    SORVANE_REQUIRE_EXCEL_WRITER();
     ExportFixture fx({"PCB 28_1", "PCB 28_2", "Tol_1 "}); // "_1" then a blank: no sum block
     fx.Output({gcDataFile, gcResponse});
     const XlsxSheet sheet = ReadXlsx(ExportToExcel(fx.Files, fx.Columns, fx.Scratch("one")));
@@ -144,6 +148,7 @@ TEST(ExcelExport, SingleColumnGroupsAreNotMergedAndNoDataGivesHeadersOnly) {
 }
 
 TEST(ExcelExport, ReplacesTheFileWholeAndFailsWithoutLeavingTemporaryFiles) {
+    SORVANE_REQUIRE_EXCEL_WRITER();
     ExportFixture fx({"A"});
     fx.AddFolder({"S1", {{}}});
     fx.Output({gcDataFile, gcResponse});
@@ -161,6 +166,23 @@ TEST(ExcelExport, ReplacesTheFileWholeAndFailsWithoutLeavingTemporaryFiles) {
     EXPECT_THROW(ExportToExcel(fx.Files, fx.Columns, fx.Scratch("no/such/dir/book")),
                  platform::FileError);
 }
+
+#ifndef SORVANE_EXCEL_EXPORT
+TEST(ExcelExport, WithoutTheExcelWriterTheExportFailsNamingTheFileAndWritesNothing) {
+    ExportFixture fx({"A"});
+    fx.AddFolder({"S1", {{}}});
+    fx.Output({gcDataFile, gcResponse});
+    const std::string base = fx.Scratch("book");
+    try {
+        ExportToExcel(fx.Files, fx.Columns, base);
+        ADD_FAILURE() << "the export claimed success";
+    } catch (const platform::FileError& e) {
+        EXPECT_EQ(e.path(), base + ".xlsx");
+        EXPECT_NE(std::string(e.what()).find(base + ".xlsx"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(base + ".xlsx"));
+}
+#endif
 
 } // namespace
 } // namespace sorvane::test

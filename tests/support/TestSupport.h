@@ -2,10 +2,10 @@
 #pragma once
 // Helpers shared by the test executables: a scratch folder per test, and the location of the
 // real ChemStation files (tests that need them skip when the folder is absent).
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <cstdint>
 
 namespace sorvane::test {
 
@@ -42,3 +42,11 @@ void ShiftMTime(const std::string& path, int seconds);
     if (dir.empty()) {                                                                             \
         GTEST_SKIP() << "../shared/realdata is absent";                                            \
     }
+
+// Skips the rest of a test that writes an Excel workbook when this build has no Excel writer (the
+// Windows cross build is made without libxlsxwriter).
+#ifdef SORVANE_EXCEL_EXPORT
+#define SORVANE_REQUIRE_EXCEL_WRITER() static_cast<void>(0)
+#else
+#define SORVANE_REQUIRE_EXCEL_WRITER() GTEST_SKIP() << "this build has no Excel writer"
+#endif
