@@ -26,8 +26,9 @@ fi
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
+# -O1: the test build compiles noticeably faster than at -O2 (CI has two cores).
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
     -DSORVANE_WINE="$wine" -DSORVANE_BUILD_GUI=OFF -DSORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j "${JOBS:-2}"
 
@@ -54,14 +55,37 @@ cli_check() {
     local demo="$build/cli-demo" win
     rm -rf "$demo"
     win=$(printf 'Z:%s' "$demo" | tr / '\\')
-    cli demo "$win" --samples 6 --compounds 8 >/dev/null
+    cli demo "$win" --samples 20 --compounds 40 >/dev/null
     cli dataset --data "$win\data" --method "$win\VOCPAH.M" >"$build/cli-dataset.txt"
     cli table --data "$win\data" --method "$win\VOCPAH.M" >"$build/cli-table.txt"
     [ "$(wc -l <"$build/cli-table.txt")" -gt 6 ] || { echo "sorvane-cli table: too few rows" >&2; return 1; }
     echo "sorvane-cli under Wine: demo, dataset and table passed"
 }
+# sorvane-cli chemstation against the stand-in Data Analysis (found by its window title, reached
+# over DDEML), then with no Data Analysis at all.
+chemstation_check() {
+    local demo="$build/cli-demo" win service="SVCLI$$" standin ok=0 code=0
+    win=$(printf 'Z:%s' "$demo" | tr / '\\')
+    local args=(--data "$win\data" --method "$win\VOCPAH.M" --service "$service")
+    "$wine" "$build/tools/sorvane-standin-da.exe" "$service" >/dev/null 2>&1 &
+    standin=$!
+    for _ in $(seq 30); do # the stand-in needs a moment to start under Wine
+        if cli chemstation load-method "${args[@]}" >/dev/null 2>&1; then ok=1; break; fi
+        sleep 1
+    done
+    # The stand-in quantitates every data file, so each results file is reported changed.
+    [ $ok = 1 ] && cli chemstation quant "${args[@]}" >"$build/cli-quant.txt" 2>&1 &&
+        grep -q '^changed: ' "$build/cli-quant.txt" || ok=0
+    kill "$standin" 2>/dev/null || true
+    wait "$standin" 2>/dev/null || true
+    [ $ok = 1 ] || { echo "sorvane-cli chemstation: the stand-in was not reached" >&2; return 1; }
+    cli chemstation load-method "${args[@]}" >/dev/null 2>&1 || code=$?
+    [ $code = 3 ] || { echo "sorvane-cli chemstation without Data Analysis: exit $code, not 3" >&2; return 1; }
+    echo "sorvane-cli chemstation under Wine: load-method and quant against the stand-in, no-server refusal passed"
+}
 cli --help >/dev/null || status=1
 cli_check || status=1
+chemstation_check || status=1
 
 "$wineserver" -k 2>/dev/null || true
 exit $status
