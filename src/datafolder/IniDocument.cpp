@@ -417,7 +417,10 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
             EndLine(*last, eol);
         }
         Section& fresh = sections_.emplace_back();
-        fresh.lines.push_back(MakeLine(Encode("[" + std::string(Trim(section)) + "]"), eol));
+        std::string header = "[";
+        header += Trim(section);
+        header += ']';
+        fresh.lines.push_back(MakeLine(Encode(header), eol));
         fresh.lines.push_back(std::move(added));
         sectionIndex_.try_emplace(Fold(section), sections_.size() - 1);
         IndexKeys(fresh);
