@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Sorvane builds with, when any is missing.  Uses sudo only when
 # not running as root.  Set SORVANE_SKIP_INSTALL=1 to skip (an offline machine that has them).
+#   scripts/install-deps.sh [PACKAGE...]   the given packages instead of the build's own list
 set -euo pipefail
 [ "${SORVANE_SKIP_INSTALL:-0}" = 1 ] && exit 0
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libcli11-dev nlohmann-json3-dev libxlsxwriter-dev qt6-base-dev unzip
-          clang libclang-rt-dev)
-[ "${SORVANE_WITH_WINDOWS:-0}" = 1 ] && packages+=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64)
+if [ $# -gt 0 ]; then
+    packages=("$@")
+else
+    packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+              libcli11-dev nlohmann-json3-dev libxlsxwriter-dev qt6-base-dev unzip
+              clang libclang-rt-dev)
+    [ "${SORVANE_WITH_WINDOWS:-0}" = 1 ] && packages+=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
