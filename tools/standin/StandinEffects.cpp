@@ -66,6 +66,19 @@ std::string Text(const std::function<MacroValue(const std::string&)>& eval,
     return i < args.size() && !args[i].empty() ? eval(args[i]).AsText() : std::string();
 }
 
+// Data Analysis keeps a path it opened as two variables: the folder with its trailing separator,
+// and the last component.
+void SetPathVariables(MacroEngine& engine, const std::string& path, const char* folderVariable,
+                      const char* nameVariable) {
+    const std::string winPath = StripTrailingSeparators(path);
+    const std::size_t cut = winPath.find_last_of("\\/");
+    engine.Set(
+        folderVariable,
+        MacroValue::Text(cut == std::string::npos ? std::string() : winPath.substr(0, cut + 1)));
+    engine.Set(nameVariable,
+               MacroValue::Text(cut == std::string::npos ? winPath : winPath.substr(cut + 1)));
+}
+
 } // namespace
 
 bool DataAnalysisEffects::Knows(const std::string& name) {
@@ -129,13 +142,7 @@ void DataAnalysisEffects::LoadMethod(const std::string& path, MacroEngine& engin
     method_ = std::move(qdb);
     methodPath_ = local;
     methodChanged_ = calibrationChanged_ = false;
-    const std::string winPath = StripTrailingSeparators(path);
-    const std::size_t cut = winPath.find_last_of("\\/");
-    engine.Set(
-        "_MethPath$",
-        MacroValue::Text(cut == std::string::npos ? std::string() : winPath.substr(0, cut + 1)));
-    engine.Set("_MethFile$",
-               MacroValue::Text(cut == std::string::npos ? winPath : winPath.substr(cut + 1)));
+    SetPathVariables(engine, path, "_MethPath$", "_MethFile$");
     engine.Set("_QuantResFile$", MacroValue::Text("\\" + ResultsFileName()));
     engine.Set("Cal_Peaks", MacroValue::Number(static_cast<double>(method_->dbRec.size())));
     log_("METHOD " + local + " (" + std::to_string(method_->dbRec.size()) + " compounds)");
@@ -174,13 +181,7 @@ void DataAnalysisEffects::SaveMethod() {
 
 void DataAnalysisEffects::OpenDataFile(const std::string& path, MacroEngine& engine) {
     dataFile_ = StripTrailingSeparators(StandinInterpreter::LocalPath(path));
-    const std::string winPath = StripTrailingSeparators(path);
-    const std::size_t cut = winPath.find_last_of("\\/");
-    engine.Set(
-        "_DataPath$",
-        MacroValue::Text(cut == std::string::npos ? std::string() : winPath.substr(0, cut + 1)));
-    engine.Set("_DataFile$",
-               MacroValue::Text(cut == std::string::npos ? winPath : winPath.substr(cut + 1)));
+    SetPathVariables(engine, path, "_DataPath$", "_DataFile$");
     log_("DATAFILE " + dataFile_);
 }
 
