@@ -9,6 +9,7 @@
 using namespace sorvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::HeapBudget heap(size, fuzz::kTextHeapPerByte);
     const TBatchFileContent content = ParseBatchBytes(fuzz::Text(data, size));
     const std::string rewritten = SerializeBatchLines(content.lines, content.encoding);
     const TBatchFileContent again = ParseBatchBytes(rewritten);

@@ -31,6 +31,7 @@ std::string Shape(const TColumns& set) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::HeapBudget heap(size, fuzz::kTextHeapPerByte);
     if (size > kMaxIniFileBytes) {
         return 0; // refused by the file load before it is parsed
     }

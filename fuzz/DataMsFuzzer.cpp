@@ -56,6 +56,7 @@ void CheckSignal(const TSignal& s) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::HeapBudget heap(size, fuzz::kBinaryHeapPerByte);
     TDataMs ms("fuzz/DATA.MS");
     try {
         ms.LoadFromBytes(fuzz::Bytes(data, size));

@@ -35,6 +35,7 @@ bool IntegerConversionIsUnsigned(const std::string& pattern) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::HeapBudget heap(size, fuzz::kBinaryHeapPerByte);
     if (size < 9) {
         return 0;
     }

@@ -3,11 +3,13 @@
 // Small helpers shared by the fuzz targets.  A target aborts (which libFuzzer records as a crash
 // with the input that caused it) when a reader breaks a promise its header makes; exceptions
 // other than the documented ones escape and are recorded the same way.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sanitizer/allocator_interface.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,5 +50,71 @@ template <class T> T ValueAt(const std::uint8_t* data, std::size_t size, std::si
     }
     return v;
 }
+
+// Heap in use and its peak, counted by the sanitizer's allocation hooks (the fuzz targets run on
+// one thread).  A free of memory allocated before the hooks were installed is not counted.
+struct HeapCounter {
+    std::size_t live = 0;
+    std::size_t peak = 0;
+};
+inline HeapCounter g_heap;
+
+inline void CountMalloc(const volatile void*, std::size_t size) {
+    g_heap.live += size;
+    g_heap.peak = std::max(g_heap.peak, g_heap.live);
+}
+
+inline void CountFree(const volatile void* p) {
+    if (p != nullptr) {
+        const std::size_t size = __sanitizer_get_allocated_size(const_cast<const void*>(p));
+        g_heap.live -= std::min(size, g_heap.live);
+    }
+}
+
+// Proves that a reader allocates no more than a fixed multiple of its input: the heap that one
+// input brings into use at its peak must stay within perByte * size + kFixed bytes (the fixed
+// part holds what every input needs whatever its size: a column catalogue, a log, a scratch path).
+// Binary readers hold the input, a copy and their indexes.  Text readers hold one object per line,
+// so a file of empty lines costs up to ~50 bytes of heap per byte for each parsed copy (the INI
+// target holds three at once, ~180 bytes per byte for a file of "[a]" lines).
+// Checked when the scope ends, on every path out of the target.  With SORVANE_FUZZ_HEAP_REPORT
+// set, every input's size and heap peak are printed ("heap <size> <peak>").
+inline constexpr std::size_t kBinaryHeapPerByte = 8;
+inline constexpr std::size_t kTextHeapPerByte = 256;
+
+class HeapBudget {
+  public:
+    static constexpr std::size_t kFixed = 1u << 20;
+
+    HeapBudget(std::size_t inputSize, std::size_t perByte)
+        : limit_(perByte * inputSize + kFixed) {
+        static const bool installed =
+            __sanitizer_install_malloc_and_free_hooks(CountMalloc, CountFree) != 0;
+        Expect(installed, "the allocation hooks are installed");
+        start_ = g_heap.live;
+        g_heap.peak = g_heap.live;
+        report_ = std::getenv("SORVANE_FUZZ_HEAP_REPORT") != nullptr;
+        inputSize_ = inputSize;
+    }
+    ~HeapBudget() {
+        const std::size_t used = g_heap.peak - start_;
+        if (report_) {
+            std::fprintf(stderr, "heap %zu %zu\n", inputSize_, used);
+        }
+        if (used > limit_) {
+            std::fprintf(stderr, "heap peak %zu bytes for an input of %zu bytes (limit %zu)\n",
+                         used, inputSize_, limit_);
+            Expect(false, "a reader allocates at most a fixed multiple of its input");
+        }
+    }
+    HeapBudget(const HeapBudget&) = delete;
+    HeapBudget& operator=(const HeapBudget&) = delete;
+
+  private:
+    std::size_t limit_;
+    std::size_t start_ = 0;
+    std::size_t inputSize_ = 0;
+    bool report_ = false;
+};
 
 } // namespace sorvane::fuzz

@@ -48,6 +48,7 @@ void WriteAndCheck(IniDocument& doc, std::string_view section, std::string_view 
 // The text is parsed three times per input (as read, after the writes, after the deletions):
 // the INI engine is linear, and re-parsing after every single write only multiplied the cost.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::HeapBudget heap(size, fuzz::kTextHeapPerByte);
     const std::string_view bytes = fuzz::Text(data, size);
     IniDocument doc = IniDocument::FromBytes(bytes);
     fuzz::Expect(doc.ToBytes() == bytes, "an unchanged text keeps every byte");

@@ -10,6 +10,7 @@
 using namespace sorvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::HeapBudget heap(size, fuzz::kTextHeapPerByte);
     static TLog log(nullptr, 16);
     TXFKovatsMac kovats("fuzz/KOVATS.MAC", log);
     kovats.Parse(fuzz::Text(data, size));

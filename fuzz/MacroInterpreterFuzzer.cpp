@@ -37,6 +37,7 @@ const std::string& ScratchFolder() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::HeapBudget heap(size, fuzz::kTextHeapPerByte);
     standin::StandinOptions options;
     options.tempFolder = ScratchFolder();
     options.maxMacroSteps = kFuzzMaxSteps;

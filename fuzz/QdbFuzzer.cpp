@@ -13,6 +13,7 @@
 using namespace sorvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::HeapBudget heap(size, fuzz::kBinaryHeapPerByte);
     TQuant_QDB_MemMap qdb("qdb.mth");
     try {
         qdb.LoadFromMemory(fuzz::Bytes(data, size));

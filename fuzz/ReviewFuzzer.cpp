@@ -9,6 +9,7 @@
 using namespace sorvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::HeapBudget heap(size, fuzz::kTextHeapPerByte);
     TReviewList list;
     list.LoadFromIni(IniDocument::FromBytes(fuzz::Text(data, size)));
     fuzz::Expect(list.Count() <= 10, "at most ten marks");

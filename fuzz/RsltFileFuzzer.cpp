@@ -12,6 +12,7 @@
 using namespace sorvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::HeapBudget heap(size, fuzz::kBinaryHeapPerByte);
     TQuant_RsltFile_MemMap image("fuzz.res");
     try {
         image.LoadFromMemory(fuzz::Bytes(data, size));

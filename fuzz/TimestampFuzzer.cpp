@@ -13,6 +13,7 @@
 using namespace sorvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::HeapBudget heap(size, fuzz::kBinaryHeapPerByte);
     const std::string_view text = fuzz::Text(data, size);
     fuzz::Expect(std::isfinite(ParseTimestamp(text, "")), "timestamp is finite");
     fuzz::Expect(std::isfinite(ParseCreationDate(text)), "creation date is finite");
