@@ -127,6 +127,13 @@ TEST(StandinMacroTest, RunawayMacrosStopWithAnError) {
     EXPECT_EQ(limited.commands, (std::vector<std::string>{"say 1", "say 2"}));
     const Ran recursion = RunMacro("Name M\nM");
     EXPECT_NE(recursion.error.find("nested deeper"), std::string::npos) << recursion.error;
+    // A text that joins itself doubles at every call: 32 levels would need 2^32 times its size.
+    const Ran doubling =
+        RunMacro("Name M\nParameter t$\nsay Len(t$)\nM t$+t$\nName Top\nM \"ab\"");
+    EXPECT_NE(doubling.error.find("a text longer than 65536 characters"), std::string::npos)
+        << doubling.error;
+    EXPECT_EQ(doubling.commands.size(), 16u);
+    EXPECT_EQ(doubling.commands.back(), "say 65536");
     const Ran bad = RunMacro("Name M\nx=(1+\nsay 2");
     EXPECT_NE(bad.error.find("expression"), std::string::npos) << bad.error;
     EXPECT_TRUE(bad.commands.empty());

@@ -186,8 +186,19 @@ class ExpressionParser {
         for (;;) {
             if (Eat("+")) {
                 const MacroValue r = Product();
-                v = v.isText || r.isText ? MacroValue::Text(v.AsText() + r.AsText())
-                                         : MacroValue::Number(v.number + r.number);
+                if (!v.isText && !r.isText) {
+                    v = MacroValue::Number(v.number + r.number);
+                    continue;
+                }
+                std::string joined = v.AsText();
+                const std::string right = r.AsText();
+                // A text that joins itself in a loop or a recursion doubles at every step.
+                if (joined.size() + right.size() > MacroEngine::kMaxTextLength) {
+                    Fail("a text longer than " + std::to_string(MacroEngine::kMaxTextLength) +
+                         " characters");
+                }
+                joined += right;
+                v = MacroValue::Text(std::move(joined));
             } else if (Eat("-")) {
                 v = MacroValue::Number(v.AsNumber() - Product().AsNumber());
             } else {

@@ -9,8 +9,9 @@
 // Expressions: numbers, "texts" (no escapes), variables, name[index], + - * /, = <> < > <= >=,
 // And, Or, Not, parentheses and the functions Check, EqStr, Len, Val, Str$.
 //
-// Bounded: a run stops with an error after kMaxSteps executed lines (SetMaxSteps) or a call
-// depth of kMaxDepth; each executed line costs time in its own length only.  Structure errors (an
+// Bounded: a run stops with an error after kMaxSteps executed lines (SetMaxSteps), at a call
+// depth of kMaxDepth or at a "+" that would make a text longer than kMaxTextLength characters;
+// each executed line thus costs time in its own length and that limit only.  Structure errors (an
 // If without EndIf, an EndWhile without While, ...) are found before a macro runs: the macro is
 // then not run at all.
 #include <functional>
@@ -58,6 +59,7 @@ class MacroEngine {
   public:
     static constexpr long kMaxSteps = 200000;
     static constexpr int kMaxDepth = 32;
+    static constexpr std::size_t kMaxTextLength = 1u << 16;
 
     explicit MacroEngine(MacroHost host) : host_(std::move(host)) {}
 
