@@ -72,8 +72,9 @@ inline void CountFree(const volatile void* p) {
 }
 
 // Proves that a reader allocates no more than a fixed multiple of its input: the heap that one
-// input brings into use at its peak must stay within perByte * size + kFixed bytes (the fixed
-// part holds what every input needs whatever its size: a column catalogue, a log, a scratch path).
+// input brings into use at its peak must stay within perByte * size + fixed bytes (the fixed
+// part, kFixed unless given, holds what every input needs whatever its size: a column catalogue,
+// a log, a scratch path; an interpreter's variables, which its limits bound).
 // Binary readers hold the input, a copy and their indexes.  Text readers hold one object per line,
 // so a file of empty lines costs up to ~50 bytes of heap per byte for each parsed copy (the INI
 // target holds three at once, ~180 bytes per byte for a file of "[a]" lines).
@@ -86,8 +87,8 @@ class HeapBudget {
   public:
     static constexpr std::size_t kFixed = 1u << 20;
 
-    HeapBudget(std::size_t inputSize, std::size_t perByte)
-        : limit_(perByte * inputSize + kFixed) {
+    HeapBudget(std::size_t inputSize, std::size_t perByte, std::size_t fixed = kFixed)
+        : limit_(perByte * inputSize + fixed) {
         static const bool installed =
             __sanitizer_install_malloc_and_free_hooks(CountMalloc, CountFree) != 0;
         Expect(installed, "the allocation hooks are installed");

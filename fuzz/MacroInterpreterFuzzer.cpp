@@ -4,7 +4,8 @@
 // input); the same bytes are also tried as an execute command.  Progress lines write the
 // progress file of a scratch folder (in memory-backed /dev/shm where there is one); the run
 // must report each of them.  Runs stop after a thousand lines instead of the usual limit,
-// which an endless loop would otherwise reach on almost every input.
+// which an endless loop would otherwise reach on almost every input, and the variables hold
+// at most 512 KiB.
 #include "FuzzSupport.h"
 
 #include "standin/StandinInterpreter.h"
@@ -18,6 +19,10 @@ using namespace sorvane;
 namespace {
 
 constexpr long kFuzzMaxSteps = 1000;
+// What the variables may hold here; the heap budget gives the interpreter room for it, for
+// texts being joined (at most MacroEngine::kMaxTextLength each) and for its log.
+constexpr std::size_t kFuzzMaxHeldText = 512u << 10;
+constexpr std::size_t kFuzzFixedHeap = 4u << 20;
 
 const std::string& ScratchFolder() {
     static const std::string folder = [] {
@@ -37,10 +42,11 @@ const std::string& ScratchFolder() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::HeapBudget heap(size, fuzz::kTextHeapPerByte);
+    fuzz::HeapBudget heap(size, fuzz::kTextHeapPerByte, kFuzzFixedHeap);
     standin::StandinOptions options;
     options.tempFolder = ScratchFolder();
     options.maxMacroSteps = kFuzzMaxSteps;
+    options.maxMacroHeldText = kFuzzMaxHeldText;
     standin::StandinInterpreter interpreter(options);
     int dataFiles = 0;
     interpreter.OnDataFile = [&](const std::string&) { ++dataFiles; };

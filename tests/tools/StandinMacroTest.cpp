@@ -139,5 +139,23 @@ TEST(StandinMacroTest, RunawayMacrosStopWithAnError) {
     EXPECT_TRUE(bad.commands.empty());
 }
 
+// A 64 KiB text, built by doubling, then used by the rest of the macro.
+std::string WithLongText(const std::string& rest) {
+    return "Name M\nLocal i\nt$=\"x\"\nWhile i<16\n t$=t$+t$\n i=i+1\nEndWhile\ni=0\n" + rest;
+}
+
+TEST(StandinMacroTest, VariablesHoldABoundedAmountOfText) {
+    // An array filled in a loop stops at the limit instead of taking all memory.
+    const Ran array = RunMacro(WithLongText("While 1\n a$[i]=t$\n i=i+1\nEndWhile"));
+    EXPECT_NE(array.error.find("variables would hold more than 16777216 bytes"), std::string::npos)
+        << array.error;
+    // A call's parameters and locals are given back when it returns: a thousand calls that each
+    // hold two copies of the text stay far below the limit.
+    const Ran calls = RunMacro("Name L\nParameter p$\nLocal q$\nq$=p$\n" +
+                               WithLongText("While i<1000\n L t$\n i=i+1\nEndWhile\nsay Len(t$)"));
+    EXPECT_EQ(calls.error, "");
+    EXPECT_EQ(calls.commands, (std::vector<std::string>{"say 65536"}));
+}
+
 } // namespace
 } // namespace sorvane::standin

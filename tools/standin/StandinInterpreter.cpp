@@ -60,6 +60,7 @@ StandinInterpreter::StandinInterpreter(StandinOptions options)
     }
     engine_.Set("_TempPath$", MacroValue::Text(temp));
     engine_.SetMaxSteps(options_.maxMacroSteps);
+    engine_.SetMaxHeldText(options_.maxMacroHeldText);
 }
 
 void StandinInterpreter::AddLog(const std::string& line) {

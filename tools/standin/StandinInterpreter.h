@@ -31,6 +31,8 @@ struct StandinOptions {
     std::string logFile;
     // Executed macro lines after which a run stops with an error.
     long maxMacroSteps = MacroEngine::kMaxSteps;
+    // Bytes the macro variables' names and texts may hold together.
+    std::size_t maxMacroHeldText = MacroEngine::kMaxHeldText;
 };
 
 struct StandinRun {

@@ -3,6 +3,7 @@
 
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -426,16 +427,45 @@ MacroValue* MacroEngine::Find(const std::string& key) {
     return it == globals_.end() ? nullptr : &it->second;
 }
 
-void MacroEngine::Assign(const std::string& key, MacroValue value) {
-    if (MacroValue* v = Find(key)) {
-        *v = std::move(value);
+namespace {
+
+std::size_t HeldBytes(const std::string& key, const MacroValue& value) {
+    return key.size() + value.text.size();
+}
+
+} // namespace
+
+void MacroEngine::Store(std::map<std::string, MacroValue>& vars, const std::string& key,
+                        MacroValue value) {
+    const auto it = vars.find(key);
+    const std::size_t old = it == vars.end() ? 0 : HeldBytes(key, it->second);
+    const std::size_t added = HeldBytes(key, value);
+    // An array filled in a loop grows by one element per step.
+    if (held_ - old + added > maxHeld_) {
+        throw MacroError("the macro's variables would hold more than " +
+                         std::to_string(maxHeld_) + " bytes (at " + key.substr(0, 64) + ")");
+    }
+    held_ = held_ - old + added;
+    if (it == vars.end()) {
+        vars.emplace(key, std::move(value));
     } else {
-        globals_[key] = std::move(value);
+        it->second = std::move(value);
     }
 }
 
+void MacroEngine::Release(const Frame& frame) {
+    for (const auto& [key, value] : frame.locals) {
+        held_ -= std::min(held_, HeldBytes(key, value));
+    }
+}
+
+void MacroEngine::Assign(const std::string& key, MacroValue value) {
+    const bool local = !frames_.empty() && frames_.back()->locals.count(key) != 0;
+    Store(local ? frames_.back()->locals : globals_, key, std::move(value));
+}
+
 void MacroEngine::Set(const std::string& name, MacroValue value) {
-    globals_[Lower(name)] = std::move(value);
+    Store(globals_, Lower(name), std::move(value));
 }
 
 MacroValue MacroEngine::Get(const std::string& name) const {
@@ -474,18 +504,20 @@ bool MacroEngine::Call(const std::string& name, const std::vector<MacroValue>& a
         steps_ = 0;
     }
     Frame frame;
-    // Parameters are bound when the body declares them.
-    frame.locals["\x01args"] = MacroValue::Number(static_cast<double>(args.size()));
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        frame.locals["\x01" + std::to_string(i)] = args[i];
-    }
     frames_.push_back(&frame);
     try {
+        // Parameters are bound when the body declares them.
+        Store(frame.locals, "\x01args", MacroValue::Number(static_cast<double>(args.size())));
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            Store(frame.locals, "\x01" + std::to_string(i), args[i]);
+        }
         const bool go = RunBody(it->second, frame);
         frames_.pop_back();
+        Release(frame);
         return go;
     } catch (...) {
         frames_.pop_back();
+        Release(frame);
         throw;
     }
 }
@@ -525,10 +557,11 @@ bool MacroEngine::RunLine(const Compiled& compiled, std::size_t& pc, Frame& fram
             const std::string argKey = "\x01" + std::to_string(next++);
             auto arg = frame.locals.find(argKey);
             if (params && arg != frame.locals.end()) {
-                frame.locals[key] = arg->second;
+                Store(frame.locals, key, arg->second);
             } else if (frame.locals.count(key) == 0) {
-                frame.locals[key] = key.find('$') != std::string::npos ? MacroValue::Text("")
-                                                                       : MacroValue::Number(0);
+                Store(frame.locals, key,
+                      key.find('$') != std::string::npos ? MacroValue::Text("")
+                                                         : MacroValue::Number(0));
             }
         }
     } else if (Is(word, "If")) {

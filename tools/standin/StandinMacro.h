@@ -10,8 +10,9 @@
 // And, Or, Not, parentheses and the functions Check, EqStr, Len, Val, Str$.
 //
 // Bounded: a run stops with an error after kMaxSteps executed lines (SetMaxSteps), at a call
-// depth of kMaxDepth or at a "+" that would make a text longer than kMaxTextLength characters;
-// each executed line thus costs time in its own length and that limit only.  Structure errors (an
+// depth of kMaxDepth, at a "+" that would make a text longer than kMaxTextLength characters, or at
+// a store that would make the variables' names and texts hold more than kMaxHeldText bytes
+// (SetMaxHeldText); each executed line thus costs time in its own length and that limit only.  Structure errors (an
 // If without EndIf, an EndWhile without While, ...) are found before a macro runs: the macro is
 // then not run at all.
 #include <functional>
@@ -60,6 +61,7 @@ class MacroEngine {
     static constexpr long kMaxSteps = 200000;
     static constexpr int kMaxDepth = 32;
     static constexpr std::size_t kMaxTextLength = 1u << 16;
+    static constexpr std::size_t kMaxHeldText = 16u << 20;
 
     explicit MacroEngine(MacroHost host) : host_(std::move(host)) {}
 
@@ -70,6 +72,8 @@ class MacroEngine {
 
     // The limit of executed lines per run (kMaxSteps unless set; at least 1).
     void SetMaxSteps(long steps) { maxSteps_ = steps < 1 ? 1 : steps; }
+    // The limit of bytes in variable names and texts, globals and locals together.
+    void SetMaxHeldText(std::size_t bytes) { maxHeld_ = bytes; }
 
     // Defines the macros (checking each); later definitions replace earlier ones.
     void Define(const std::vector<MacroDefinition>& macros);
@@ -99,6 +103,9 @@ class MacroEngine {
     bool RunLine(const Compiled& compiled, std::size_t& pc, Frame& frame, bool& returned);
     MacroValue* Find(const std::string& key);
     void Assign(const std::string& key, MacroValue value);
+    // Every variable is stored through here, which keeps held_ and refuses what goes over.
+    void Store(std::map<std::string, MacroValue>& vars, const std::string& key, MacroValue value);
+    void Release(const Frame& frame);
 
     MacroHost host_;
     std::map<std::string, Compiled> macros_;
@@ -106,6 +113,8 @@ class MacroEngine {
     std::vector<Frame*> frames_;
     long steps_ = 0;
     long maxSteps_ = kMaxSteps;
+    std::size_t held_ = 0;
+    std::size_t maxHeld_ = kMaxHeldText;
 
     friend class ExpressionParser;
 };
