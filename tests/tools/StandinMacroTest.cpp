@@ -134,6 +134,19 @@ TEST(StandinMacroTest, RunawayMacrosStopWithAnError) {
         << doubling.error;
     EXPECT_EQ(doubling.commands.size(), 16u);
     EXPECT_EQ(doubling.commands.back(), "say 65536");
+    // Nesting is refused before it can exhaust the stack; a hundred levels still evaluate.
+    for (const char* open : {"(", "-", "Not ", "Len(", "a["}) {
+        std::string deep = "Name M\nx=";
+        for (int i = 0; i < 100000; ++i) {
+            deep += open;
+        }
+        const Ran nested = RunMacro(deep + "1");
+        EXPECT_NE(nested.error.find("nested deeper than 100 levels"), std::string::npos)
+            << open << ": " << nested.error.substr(0, 80);
+    }
+    const Ran hundred = RunMacro("Name M\nsay " + std::string(99, '(') + "7" + std::string(99, ')'));
+    EXPECT_EQ(hundred.error, "");
+    EXPECT_EQ(hundred.commands, (std::vector<std::string>{"say 7"}));
     const Ran bad = RunMacro("Name M\nx=(1+\nsay 2");
     EXPECT_NE(bad.error.find("expression"), std::string::npos) << bad.error;
     EXPECT_TRUE(bad.commands.empty());

@@ -221,6 +221,17 @@ class ExpressionParser {
         }
     }
     MacroValue Unary() {
+        // Every nesting (a parenthesis, an index, a function argument, a sign, Not) passes here:
+        // the depth bounds the parser's recursion, whatever the line holds.
+        if (depth_ >= MacroEngine::kMaxExpressionDepth) {
+            Fail("expression nested deeper than " +
+                 std::to_string(MacroEngine::kMaxExpressionDepth) + " levels");
+        }
+        ++depth_;
+        struct Leave {
+            int& depth;
+            ~Leave() { --depth; }
+        } leave{depth_};
         if (Eat("-")) {
             return MacroValue::Number(-Unary().AsNumber());
         }
@@ -334,6 +345,7 @@ class ExpressionParser {
     MacroEngine& e_;
     std::string_view s_;
     std::size_t p_ = 0;
+    int depth_ = 0;
 };
 
 std::vector<MacroDefinition> MacroEngine::ParseFile(const std::vector<std::string>& lines) {

@@ -10,7 +10,7 @@
 // And, Or, Not, parentheses and the functions Check, EqStr, Len, Val, Str$.
 //
 // Bounded: a run stops with an error after kMaxSteps executed lines (SetMaxSteps), at a call
-// depth of kMaxDepth, at a "+" that would make a text longer than kMaxTextLength characters, or at
+// depth of kMaxDepth, at an expression nested deeper than kMaxExpressionDepth, at a "+" that would make a text longer than kMaxTextLength characters, or at
 // a store that would make the variables' names and texts hold more than kMaxHeldText bytes
 // (SetMaxHeldText); each executed line thus costs time in its own length and that limit only.  Structure errors (an
 // If without EndIf, an EndWhile without While, ...) are found before a macro runs: the macro is
@@ -60,6 +60,7 @@ class MacroEngine {
   public:
     static constexpr long kMaxSteps = 200000;
     static constexpr int kMaxDepth = 32;
+    static constexpr int kMaxExpressionDepth = 100;
     static constexpr std::size_t kMaxTextLength = 1u << 16;
     static constexpr std::size_t kMaxHeldText = 16u << 20;
 
