@@ -428,17 +428,6 @@ bool MacroEngine::IsDefined(const std::string& name) const {
     return macros_.count(Lower(name)) != 0;
 }
 
-MacroValue* MacroEngine::Find(const std::string& key) {
-    if (!frames_.empty()) {
-        auto it = frames_.back()->locals.find(key);
-        if (it != frames_.back()->locals.end()) {
-            return &it->second;
-        }
-    }
-    auto it = globals_.find(key);
-    return it == globals_.end() ? nullptr : &it->second;
-}
-
 namespace {
 
 std::size_t HeldBytes(const std::string& key, const MacroValue& value) {

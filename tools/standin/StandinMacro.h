@@ -102,7 +102,6 @@ class MacroEngine {
     static std::vector<std::size_t> Blocks(const MacroDefinition& macro);
     bool RunBody(const Compiled& compiled, Frame& frame);
     bool RunLine(const Compiled& compiled, std::size_t& pc, Frame& frame, bool& returned);
-    MacroValue* Find(const std::string& key);
     void Assign(const std::string& key, MacroValue value);
     // Every variable is stored through here, which keeps held_ and refuses what goes over.
     void Store(std::map<std::string, MacroValue>& vars, const std::string& key, MacroValue value);
