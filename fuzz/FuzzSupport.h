@@ -88,18 +88,11 @@ class HeapBudget {
     static constexpr std::size_t kFixed = 1u << 20;
 
     HeapBudget(std::size_t inputSize, std::size_t perByte, std::size_t fixed = kFixed)
-        : limit_(perByte * inputSize + fixed) {
-        static const bool installed =
-            __sanitizer_install_malloc_and_free_hooks(CountMalloc, CountFree) != 0;
-        Expect(installed, "the allocation hooks are installed");
-        start_ = g_heap.live;
-        g_heap.peak = g_heap.live;
-        report_ = std::getenv("SORVANE_FUZZ_HEAP_REPORT") != nullptr;
-        inputSize_ = inputSize;
-    }
+        : inputSize_(inputSize), limit_(perByte * inputSize + fixed), start_(Start()) {}
     ~HeapBudget() {
         const std::size_t used = g_heap.peak - start_;
-        if (report_) {
+        static const bool report = std::getenv("SORVANE_FUZZ_HEAP_REPORT") != nullptr;
+        if (report) {
             std::fprintf(stderr, "heap %zu %zu\n", inputSize_, used);
         }
         if (used > limit_) {
@@ -112,10 +105,18 @@ class HeapBudget {
     HeapBudget& operator=(const HeapBudget&) = delete;
 
   private:
-    std::size_t limit_;
-    std::size_t start_ = 0;
-    std::size_t inputSize_ = 0;
-    bool report_ = false;
+    // Installs the hooks once and starts counting the peak from the heap in use now.
+    static std::size_t Start() {
+        static const bool installed =
+            __sanitizer_install_malloc_and_free_hooks(CountMalloc, CountFree) != 0;
+        Expect(installed, "the allocation hooks are installed");
+        g_heap.peak = g_heap.live;
+        return g_heap.live;
+    }
+
+    const std::size_t inputSize_;
+    const std::size_t limit_;
+    const std::size_t start_;
 };
 
 } // namespace sorvane::fuzz

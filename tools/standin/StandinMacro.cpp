@@ -506,21 +506,21 @@ bool MacroEngine::Call(const std::string& name, const std::vector<MacroValue>& a
     }
     Frame frame;
     frames_.push_back(&frame);
-    try {
-        // Parameters are bound when the body declares them.
-        Store(frame.locals, "\x01args", MacroValue::Number(static_cast<double>(args.size())));
-        for (std::size_t i = 0; i < args.size(); ++i) {
-            Store(frame.locals, "\x01" + std::to_string(i), args[i]);
+    // On every way out, normal or thrown, the frame goes and its variables are given back.
+    struct Leave {
+        MacroEngine& engine;
+        Frame& frame;
+        ~Leave() {
+            engine.frames_.pop_back();
+            engine.Release(frame);
         }
-        const bool go = RunBody(it->second, frame);
-        frames_.pop_back();
-        Release(frame);
-        return go;
-    } catch (...) {
-        frames_.pop_back();
-        Release(frame);
-        throw;
+    } leave{*this, frame};
+    // Parameters are bound when the body declares them.
+    Store(frame.locals, "\x01args", MacroValue::Number(static_cast<double>(args.size())));
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        Store(frame.locals, "\x01" + std::to_string(i), args[i]);
     }
+    return RunBody(it->second, frame);
 }
 
 bool MacroEngine::RunBody(const Compiled& compiled, Frame& frame) {
