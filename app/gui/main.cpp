@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window program: one instance per user and settings folder, the data-file cache and the log
 // before any window, then the main window.
+#include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/SingleInstance.h"
 #include "ui/mainwindow/StartOptions.h"
@@ -11,6 +12,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+
+#include <memory>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -32,8 +36,21 @@ int main(int argc, char** argv) {
     TDataCache cache(ProgramLog());
     const ui::StartOptions options = ui::ParseStartOptions(arguments, QDir::currentPath());
     int code = 0;
+    // The DDE instance lives as long as the program; without it the commands are not offered.
+    std::unique_ptr<TDdeMgr> dde;
+    try {
+        dde = std::make_unique<TDdeMgr>("sorvane");
+    } catch (const EDdeError& e) {
+        ProgramLog().Write(std::string("DDE not available: ") + e.what());
+        QMessageBox::warning(nullptr, QStringLiteral("Sorvane"), QString::fromUtf8(e.what()));
+    }
     {
         ui::TfmMain window(cache, ProgramLog(), options);
+        std::unique_ptr<ui::TMainCommands> commands;
+        if (dde) {
+            commands =
+                std::make_unique<ui::TMainCommands>(window, *dde, options.Service.toStdString());
+        }
         for (const QString& ignored : options.Ignored) {
             ProgramLog().Write("Unknown option ignored: " + ignored.toStdString());
         }
