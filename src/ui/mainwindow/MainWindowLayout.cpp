@@ -60,14 +60,14 @@ QToolButton* tool(const QString& text, const char* name, QWidget* parent) {
     auto* b = named(new QToolButton(parent), name, text);
     b->setText(text);
     b->setEnabled(false);
-    b->setFixedSize(38, 24);
+    b->setFixedSize(44, 22);
     return b;
 }
 
 QToolButton* arrow(Qt::ArrowType type, const char* name, const QString& text, QWidget* parent) {
     QToolButton* b = tool(text, name, parent);
     b->setArrowType(type);
-    b->setFixedSize(28, 24);
+    b->setFixedSize(26, 22);
     return b;
 }
 
