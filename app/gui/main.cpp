@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvane"));
@@ -59,8 +61,10 @@ int main(int argc, char** argv) {
         QObject::connect(&instance, &ui::SingleInstance::argumentsReceived, &window,
                          [&window](const QStringList& received) {
                              // A second start only brings the window to the front.
-                             ProgramLog().Write("Second start: " +
-                                                received.join(QLatin1Char(' ')).toStdString());
+                             const std::string line =
+                                 "Second start: " + received.join(QLatin1Char(' ')).toStdString();
+                             ProgramLog().Write(line);
+                             std::fprintf(stderr, "sorvane: %s\n", line.c_str());
                              window.BringToFront();
                          });
         window.show();

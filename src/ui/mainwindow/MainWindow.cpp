@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
@@ -42,6 +44,12 @@ TfmMain::TfmMain(TDataCache& cache, TLog& log, const StartOptions& options,
     setWindowTitle(QStringLiteral("Sorvane - C.02.03"));
     setMinimumSize(800, 630);
     resize(1046, 630);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // A small screen gets the window at its available size (never below the minimum).
+        const QSize room = screen->availableGeometry().size();
+        resize(std::max(800, std::min(1046, room.width())),
+               std::max(630, std::min(630, room.height())));
+    }
     // The settings file is read while the window is created, before anything uses it.
     loadSettings(settingsPath);
     ReviewList.LoadFromFile(SettingsFile("Review.ini").toStdString());

@@ -60,14 +60,14 @@ QToolButton* tool(const QString& text, const char* name, QWidget* parent) {
     auto* b = named(new QToolButton(parent), name, text);
     b->setText(text);
     b->setEnabled(false);
-    b->setAutoRaise(false);
+    b->setFixedSize(44, 22);
     return b;
 }
 
 QToolButton* arrow(Qt::ArrowType type, const char* name, const QString& text, QWidget* parent) {
     QToolButton* b = tool(text, name, parent);
     b->setArrowType(type);
-    b->setMinimumSize(24, 24);
+    b->setFixedSize(26, 22);
     return b;
 }
 
@@ -76,7 +76,7 @@ QWidget* panelFor(QPushButton* b, const char* name, QWidget* parent) {
     auto* panel = named(new QWidget(parent), name);
     panel->setAutoFillBackground(true);
     auto* l = new QVBoxLayout(panel);
-    l->setContentsMargins(3, 3, 3, 3);
+    l->setContentsMargins(2, 2, 2, 2);
     b->setParent(panel);
     l->addWidget(b);
     return panel;
@@ -124,6 +124,7 @@ void TfmMain::buildMiddle(QWidget* middle) {
     cbFindCompound->setInsertPolicy(QComboBox::NoInsert);
     // Finding moves the data grid's current cell; the grid enables it.
     cbFindCompound->setEnabled(false);
+    cbFindCompound->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     finderLayout->addWidget(cbFindCompound);
     form->addRow(QStringLiteral("Find compound"), finderPlace);
     ColumnConfiguration = new ConfigurationBox(middle);
@@ -153,6 +154,16 @@ void TfmMain::buildMiddle(QWidget* middle) {
     l->addWidget(pcMain, 1);
 }
 
+namespace {
+// The right pane is tall: its groups keep their margins small so that it fits the window's
+// minimum height.
+template <class L> L* compact(L* layout) {
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(2);
+    return layout;
+}
+} // namespace
+
 void TfmMain::buildRightPane(QWidget* right) {
     right->setObjectName(QStringLiteral("pnRight"));
     right->setMinimumWidth(126);
@@ -161,7 +172,7 @@ void TfmMain::buildRightPane(QWidget* right) {
     l->setSpacing(4);
 
     auto* gbChrom = named(new QGroupBox(QStringLiteral("Chromatograms"), right), "gbChrom");
-    auto* chrom = new QGridLayout(gbChrom);
+    auto* chrom = compact(new QGridLayout(gbChrom));
     cbTgt = check(QStringLiteral("Target signal"), "cbTgt", gbChrom, true);
     cbQ1 = check(QStringLiteral("Q1"), "cbQ1", gbChrom, false);
     cbQ2 = check(QStringLiteral("Q2"), "cbQ2", gbChrom, false);
@@ -178,7 +189,7 @@ void TfmMain::buildRightPane(QWidget* right) {
     l->addWidget(gbChrom);
 
     auto* gbData = named(new QGroupBox(QStringLiteral("Data"), right), "gbData");
-    auto* data = new QVBoxLayout(gbData);
+    auto* data = compact(new QVBoxLayout(gbData));
     cbEdit = check(QStringLiteral("Edit (F2)"), "cbEdit", gbData, false);
     ActionRefresh = named(new QAction(QStringLiteral("Refresh (F5)"), this), "ActionRefresh");
     ActionRefresh->setShortcut(QKeySequence(Qt::Key_F5));
@@ -198,7 +209,7 @@ void TfmMain::buildRightPane(QWidget* right) {
     l->addWidget(gbData);
 
     auto* gbQEdit = named(new QGroupBox(QStringLiteral("DataAnalysis - QEdit"), right), "gbQEdit");
-    auto* qedit = new QVBoxLayout(gbQEdit);
+    auto* qedit = compact(new QVBoxLayout(gbQEdit));
     btFocus = button(QStringLiteral("Focus (F6)"), "btFocus", gbQEdit, false);
     cbQeditWindow = check(QStringLiteral("Use QEdit Window"), "cbQeditWindow", gbQEdit, true);
     qedit->addWidget(btFocus);
@@ -228,7 +239,7 @@ void TfmMain::buildRightPane(QWidget* right) {
     l->addWidget(gbQEdit);
 
     auto* gbQuant = named(new QGroupBox(QStringLiteral("Quant selected files"), right), "gbQuant");
-    auto* quant = new QVBoxLayout(gbQuant);
+    auto* quant = compact(new QVBoxLayout(gbQuant));
     quant->setSpacing(0);
     btIntQuant = button(QStringLiteral("Int and quant"), "btIntQuant", gbQuant, false);
     btQuantOnly = button(QStringLiteral("Quant only"), "btQuantOnly", gbQuant, false);
@@ -239,7 +250,7 @@ void TfmMain::buildRightPane(QWidget* right) {
     l->addWidget(gbQuant);
 
     auto* gbCal = named(new QGroupBox(QStringLiteral("Calibrate method"), right), "gbCalibrate");
-    auto* cal = new QVBoxLayout(gbCal);
+    auto* cal = compact(new QVBoxLayout(gbCal));
     btZero = button(QStringLiteral("Zero"), "btZero", gbCal, false);
     btReplace = button(QStringLiteral("Replace"), "btReplace", gbCal, false);
     btAverage = button(QStringLiteral("Average"), "btAverage", gbCal, false);
