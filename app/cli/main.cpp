@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     sorvane::cli::AddExportCommand(app);
     sorvane::cli::AddDemoCommand(app);
     sorvane::cli::AddChemstationCommand(app);
+    sorvane::cli::AddChromCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

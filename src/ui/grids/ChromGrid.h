@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The chromatogram grid: for every data file a band of rows (one per switched-on signal), one
+// picture column per compound, the band numbers and the fixed sample columns kept at the left
+// while the pictures scroll.  Scrolling always stops at band starts; the anchored data file stays
+// in the topmost visible band.  The grid announces the user's selections, double clicks and
+// right clicks; the main window turns them into the data grid's selection, QEdit and menus.
+#include "columns/ChromLayout.h"
+#include "columns/DataCompound.h"
+
+#include <QTableView>
+
+namespace sorvane {
+class TColumns;
+class TData;
+class TDataFile;
+} // namespace sorvane
+
+namespace sorvane::ui {
+
+class TChromDelegate;
+class TChromGridModel;
+
+class TChromGrid : public QTableView {
+    Q_OBJECT
+  public:
+    explicit TChromGrid(QWidget* parent = nullptr);
+    ~TChromGrid() override;
+
+    TChromGridModel& GridModel() const { return *model_; }
+    TChromDelegate& Delegate() const { return *delegate_; }
+
+    // Rebuilds the grid for the data set (null: the empty grid) and applies the picture size.
+    void Rebuild(TData* data, const TColumns* columns, const TChromSwitches& switches);
+    // Every picture column as wide and every data row as high as `pixels`; the fixed columns
+    // sized to their contents with 2 pixels to spare; the selection is kept.
+    void SetPictureSize(int pixels);
+    int PictureSize() const { return pictureSize_; }
+
+    // Anchors `file` (clearing every other anchor of the data set) or clears all anchors, and
+    // repaints.
+    void SetAnchor(TDataFile* file);
+    void ClearAnchor();
+
+    // The topmost visible scrolling row (from 1), always the first row of a band.
+    int TopRow() const;
+    // Scrolls so that grid row `row` is at the top (snapped to its band start).
+    void ScrollToTopRow(int row);
+
+    // Replaces the selection by a rectangle of grid cells (row 0 is the caption row and is
+    // never selected), with the current cell at (currentRow, currentColumn), and scrolls the
+    // first cell into the middle of the view.  Sends no GridSelectionChanged.
+    void SelectGridRect(const TGridRect& rect, int currentRow, int currentColumn);
+    // The selection as a grid rectangle (null when nothing is selected).
+    std::optional<TGridRect> GridSelection() const;
+    // Mirrors the data grid's selection: compound indexes and data-grid rows (data rows from 2).
+    void MirrorDataGridSelection(int leftCompound, int topRow, int rightCompound, int bottomRow,
+                                 bool currentAtTopLeft);
+
+    // Compound-selection mode of the main window (its flag lives there).
+    void SetCompoundSelection(const bool* mode);
+
+  signals:
+    // The user changed the selection (not a mirrored one).
+    void GridSelectionChanged();
+    // Double click on a cell with a data file: a picture cell, or any other cell.
+    void PictureActivated(sorvane::TDataCompound cell);
+    void SampleActivated(sorvane::TDataFile* file);
+    // Right click on a cell (row 0 for the captions), after selecting the cell when needed.
+    void CellMenuRequested(const QPoint& globalPos, int gridRow, int gridColumn);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void updateGeometries() override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+  private:
+    void OnScrolled(int value);
+    void OnColumnResized(int column, int oldSize, int newSize);
+    void OnRowResized(int row, int oldSize, int newSize);
+    void OnDoubleClicked(const QModelIndex& index);
+    void OnCurrentChanged(const QModelIndex& current);
+    void SizeFixedColumns();
+    void ApplySizes(int width, int height);
+    void UpdateFrozen();
+    void RepaintAll();
+
+    TChromGridModel* model_;
+    TChromDelegate* delegate_;
+    QTableView* frozen_;
+    int pictureSize_ = 30;
+    int topRow_ = 1;
+    bool applying_ = false;
+    bool mirroring_ = false;
+};
+
+} // namespace sorvane::ui

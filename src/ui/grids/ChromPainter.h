@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The chromatogram picture of one grid cell, drawn onto any QPainter (the grid, a printer, an
+// image).  The geometry comes from the core (ChromGeometry.h); this only strokes it: the trace
+// black (blue for a qualifier), the expected retention time as a dashed line (blue for the
+// target, black for a qualifier), the integration red, and the error text word-wrapped in the
+// drawing area.  Painting never reads a file.
+#include "columns/ChromGeometry.h"
+
+#include <QRect>
+
+class QPainter;
+
+namespace sorvane {
+struct TDataCompound;
+struct TSignal;
+} // namespace sorvane
+
+namespace sorvane::ui {
+
+// Strokes a picture computed for a cell whose top-left corner is (0,0) into `cell`.
+void PaintChromGeometry(QPainter& painter, const TChromGeometry& geometry, const QRect& cell);
+
+// Computes and strokes the picture of `dc` and `signal` in `cell`.  `buffer` is the one signal
+// buffer reused for every cell, `geometry` a scratch object kept between cells.  The painter's
+// state is restored afterwards.
+void PaintChromCell(QPainter& painter, const TDataCompound& dc, TChromSignal signal,
+                    const QRect& cell, TSignal& buffer, TChromGeometry& geometry);
+
+} // namespace sorvane::ui
