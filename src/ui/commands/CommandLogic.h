@@ -4,6 +4,8 @@
 // (which column is which compound), how its selection becomes the runner's work lists, where
 // Ctrl+arrow moves the current cell and what it runs there, and when the menu items are offered.
 // The window code asks these and then acts.
+#include "columns/ChromLayout.h" // TGridRect: a rectangle of grid cells, corners included
+
 #include <string>
 #include <vector>
 
@@ -35,15 +37,6 @@ struct TDataGridLayout {
     bool IsCompoundColumn(int column) const;
     // Position of the row's data file in the data set, or −1 for header and empty rows.
     int DataFilePosition(int row) const;
-};
-
-// A rectangle of grid cells, both corners included.
-struct TGridRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = -1;
-    int Bottom = -1;
-    bool operator==(const TGridRect&) const = default;
 };
 
 // The runner's two work lists.

@@ -320,7 +320,15 @@ int TMainCommands::PrintTo(QPrinter& printer) {
     const TPrintSettings settings =
         GridPrintSettings(main_.DataPath().toStdString(), main_.MethPath().toStdString(),
                           QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm").toStdString());
-    return PrintGrid(printer, TTableViewPrintable(*view, fixedRows, fixedColumns), settings);
+    // A grid that keeps its fixed columns in a view laid over itself prints them from there.
+    const QTableView* overlay = nullptr;
+    for (const QTableView* child : view->findChildren<QTableView*>()) {
+        if (child->model() == view->model()) {
+            overlay = child;
+        }
+    }
+    return PrintGrid(printer, TTableViewPrintable(*view, fixedRows, fixedColumns, overlay),
+                     settings);
 }
 
 int TMainCommands::Print() {

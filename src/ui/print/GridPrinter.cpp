@@ -17,14 +17,16 @@ constexpr int kScreenDpi = 96;
 
 } // namespace
 
-TTableViewPrintable::TTableViewPrintable(const QTableView& view, int fixedRows, int fixedColumns)
-    : view_(view), fixedRows_(fixedRows), fixedColumns_(fixedColumns) {
+TTableViewPrintable::TTableViewPrintable(const QTableView& view, int fixedRows, int fixedColumns,
+                                         const QTableView* fixedView)
+    : view_(view), fixedView_(fixedView), overlaidColumns_(fixedView != nullptr ? fixedColumns : 0),
+      fixedRows_(fixedRows), fixedColumns_(fixedColumns) {
     const QAbstractItemModel* model = view.model();
     if (!view.horizontalHeader()->isHidden()) {
         rows_.push_back(-1);
         ++fixedRows_;
     }
-    if (!view.verticalHeader()->isHidden()) {
+    if (!view.verticalHeader()->isHidden() && fixedView == nullptr) {
         columns_.push_back(-1);
         ++fixedColumns_;
     }
@@ -34,8 +36,11 @@ TTableViewPrintable::TTableViewPrintable(const QTableView& view, int fixedRows, 
         }
     }
     for (int c = 0; model != nullptr && c < model->columnCount(); ++c) {
-        if (!view.isColumnHidden(c)) {
+        const bool overlaid = fixedView != nullptr && c < fixedColumns;
+        if (overlaid ? !fixedView->isColumnHidden(c) : !view.isColumnHidden(c)) {
             columns_.push_back(c);
+        } else if (overlaid) {
+            --fixedColumns_;
         }
     }
     fixedRows_ = std::min(fixedRows_, RowCount());
@@ -44,7 +49,10 @@ TTableViewPrintable::TTableViewPrintable(const QTableView& view, int fixedRows, 
 
 int TTableViewPrintable::ColumnWidth(int column) const {
     const int c = columns_[static_cast<std::size_t>(column)];
-    return c < 0 ? view_.verticalHeader()->width() : view_.columnWidth(c);
+    if (c < 0) {
+        return view_.verticalHeader()->width();
+    }
+    return c < overlaidColumns_ ? fixedView_->columnWidth(c) : view_.columnWidth(c);
 }
 
 int TTableViewPrintable::RowHeight(int row) const {

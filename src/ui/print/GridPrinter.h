@@ -34,10 +34,14 @@ class TPrintableGrid {
 // A QTableView as a printable grid: its horizontal header (when shown) is the first fixed row,
 // its vertical header (when shown) the first fixed column, followed by the model's rows and
 // columns; `fixedRows` and `fixedColumns` more of the model's own are repeated on every page.
-// Hidden rows and columns are left out.
+// Hidden rows and columns are left out.  A grid that shows its fixed columns in a second view
+// laid over the first (`fixedView`, over the same model) prints them from there: those columns
+// are taken with that view's widths, and the first view's vertical header (which only makes room
+// for them) is left out.
 class TTableViewPrintable : public TPrintableGrid {
   public:
-    TTableViewPrintable(const QTableView& view, int fixedRows, int fixedColumns);
+    TTableViewPrintable(const QTableView& view, int fixedRows, int fixedColumns,
+                        const QTableView* fixedView = nullptr);
     int RowCount() const override { return static_cast<int>(rows_.size()); }
     int ColumnCount() const override { return static_cast<int>(columns_.size()); }
     int FixedRows() const override { return fixedRows_; }
@@ -49,6 +53,8 @@ class TTableViewPrintable : public TPrintableGrid {
 
   private:
     const QTableView& view_;
+    const QTableView* fixedView_;
+    int overlaidColumns_;      // model columns taken from fixedView_
     std::vector<int> rows_;    // model row, or −1 for the horizontal header
     std::vector<int> columns_; // model column, or −1 for the vertical header
     int fixedRows_;

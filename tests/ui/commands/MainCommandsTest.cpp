@@ -12,16 +12,22 @@
 #include "model/DataCache.h"
 #include "model/DataFile.h"
 #include "ui/dialogs/RunnerWindow.h"
+#include "ui/grids/ChromGrid.h"
+#include "ui/grids/ChromGridModel.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include "columns/Columns.h"
 #include "columns/DataGridText.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -113,6 +119,8 @@ class MainCommandsTest : public QObject {
     void intAndQuantClearsTheCalibrationWarning();
     void ctrlArrowsRunQEditOrNothing();
     void refusedDataFolderNameSendsNothing();
+    void printsTheChromatogramPageWithItsPictures();
+    void abortDuringALongRunHidesTheGridsUntilTheEnd();
     void cleanupTestCase() { shared_.reset(); }
 
   private:
@@ -417,6 +425,91 @@ void MainCommandsTest::refusedDataFolderNameSendsNothing() {
     QCOMPARE(rig.messages.size(), 1);
     QVERIFY2(rig.messages[0].contains("abort"), qPrintable(rig.messages[0]));
     QVERIFY(!rig.standin.Log().contains("COMMAND"));
+}
+
+void MainCommandsTest::printsTheChromatogramPageWithItsPictures() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+        QSKIP("poppler-utils is not installed (scripts/install-deps.sh installs it)");
+    }
+    Rig rig(false);
+    rig.OpenAllData();
+    TChromGrid chrom;
+    chrom.Rebuild(rig.main->Data(), &rig.main->Columns, TChromSwitches{});
+    chrom.SetPictureSize(80);
+    chrom.resize(900, 600);
+    rig.commands->SetChromView(&chrom, 0, chrom.GridModel().Layout().CF + 1);
+    rig.main->pcMain->setCurrentIndex(1);
+    QTemporaryDir out;
+    const QString pdf = out.filePath("chrom.pdf");
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    const int pages = rig.commands->PrintTo(printer);
+    QVERIFY(pages > 1);
+    if (qEnvironmentVariableIsSet("SORVANE_KEEP_PRINT")) {
+        QFile::remove(qEnvironmentVariable("SORVANE_KEEP_PRINT"));
+        QFile::copy(pdf, qEnvironmentVariable("SORVANE_KEEP_PRINT"));
+    }
+    QProcess p;
+    p.start("pdftotext", {pdf, "-"});
+    QVERIFY(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    QCOMPARE(text.count('\f'), pages);
+    QCOMPARE(text.count(rig.main->MethPath()), pages);
+    // The fixed columns repeat on every page: their caption on each, a sample name on each page
+    // across (the grid is wider than a page).
+    QCOMPARE(text.count("File"), pages);
+    const QString first =
+        QFileInfo(QString::fromStdString(rig.Data()[0]->FileName)).completeBaseName();
+    QVERIFY2(text.count(first) > 1, qPrintable(first));
+    QVERIFY(text.contains(QString("Page (y-x)%1/%1").arg(pages)));
+}
+
+void MainCommandsTest::abortDuringALongRunHidesTheGridsUntilTheEnd() {
+    Rig rig(true, 700);
+    QVERIFY(rig.started);
+    rig.OpenAllData();
+    TChromGrid chrom;
+    chrom.Rebuild(rig.main->Data(), &rig.main->Columns, TChromSwitches{});
+    rig.main->SetChromPageWidget(&chrom);
+    rig.commands->SetChromView(&chrom, 0, chrom.GridModel().Layout().CF + 1);
+    rig.main->pcMain->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitForWindowExposed(rig.main.get()));
+    QVERIFY(chrom.isVisible());
+    rig.commands->Grid().SetSelection({1, 2, 1, 9});
+    bool hiddenDuringRun = false;
+    QString progress;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        TfmProcess& w = rig.commands->RunnerWindow();
+        const QString text = w.MessageLabel()->text();
+        if (!progress.isEmpty() || !w.isVisible() || !text.endsWith(" of 8")) {
+            return;
+        }
+        progress = text;
+        hiddenDuringRun = !chrom.isVisible();
+        const QString dir = qEnvironmentVariable("SORVANE_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            QPixmap shot = rig.main->grab();
+            QPainter painter(&shot);
+            painter.drawPixmap(w.mapTo(rig.main.get(), QPoint(0, 0)) -
+                                   rig.main->mapTo(rig.main.get(), QPoint(0, 0)),
+                               w.grab());
+            painter.end();
+            shot.save(dir + "/runner-window.png");
+        }
+        QTest::mouseClick(w.AbortButton(), Qt::LeftButton);
+    });
+    poll.start(30);
+    rig.main->btQuantOnly->click();
+    poll.stop();
+    QVERIFY2(progress.endsWith(" of 8"), qPrintable(progress));
+    QVERIFY(hiddenDuringRun);
+    QVERIFY(!chrom.isHidden()); // shown again (the refresh afterwards returns to the data page)
+    const QString log = rig.standin.Log();
+    QVERIFY2(log.contains("ABORT"), qPrintable(log));
+    QVERIFY2(!log.contains("PROGRESS 8 of 8"), qPrintable(log));
+    QVERIFY(!rig.commands->RunnerWindow().isVisible());
 }
 
 QTEST_MAIN(MainCommandsTest)
