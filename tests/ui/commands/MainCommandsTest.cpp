@@ -116,6 +116,7 @@ class MainCommandsTest : public QObject {
     void printsTheActivePageOnly();
     void deleteBatchAsksFirst();
     void qdelOfOneCompoundInTwoRuns();
+    void qdelOfCtrlClickMarks();
     void intAndQuantClearsTheCalibrationWarning();
     void ctrlArrowsRunQEditOrNothing();
     void refusedDataFolderNameSendsNothing();
@@ -364,6 +365,26 @@ void MainCommandsTest::qdelOfOneCompoundInTwoRuns() {
     }
     QVERIFY(!Deleted(data[5]->QuantRes->FileName(), kCompound));
     QVERIFY(!Deleted(first->QuantRes->FileName(), kCompound + 1));
+}
+
+void MainCommandsTest::qdelOfCtrlClickMarks() {
+    Rig rig;
+    QVERIFY(rig.started);
+    rig.OpenAllData();
+    TData& data = rig.Data();
+    // Compound 3 marked in one run, compound 7 in another; the range selection elsewhere.
+    data[2]->SelectedCompounds[2] = true;
+    data[6]->SelectedCompounds[6] = true;
+    rig.commands->Grid().SetCompoundSelection(true);
+    rig.commands->Grid().SetSelection({1, 10, 1, 10});
+    rig.commands->ActionDeleteCompounds->trigger();
+    QCOMPARE(rig.commands->Runner().DataFileList.size(), std::size_t{2});
+    QVERIFY(rig.commands->Runner().CompoundList.empty());
+    QVERIFY(Deleted(data[2]->QuantRes->FileName(), 2));
+    QVERIFY(!Deleted(data[2]->QuantRes->FileName(), 6));
+    QVERIFY(Deleted(data[6]->QuantRes->FileName(), 6));
+    QVERIFY(!Deleted(data[6]->QuantRes->FileName(), 2));
+    QVERIFY(!Deleted(data[8]->QuantRes->FileName(), 0));
 }
 
 void MainCommandsTest::intAndQuantClearsTheCalibrationWarning() {
