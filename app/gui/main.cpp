@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window program: one instance per user and settings folder, the data-file cache and the log
 // before any window, then the main window.
+#include "ui/grids/DataGridPage.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/SingleInstance.h"
 #include "ui/mainwindow/StartOptions.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         ui::TfmMain window(cache, ProgramLog(), options);
+        ui::InstallDataGrid(window);
         for (const QString& ignored : options.Ignored) {
             ProgramLog().Write("Unknown option ignored: " + ignored.toStdString());
         }

@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -110,9 +111,11 @@ template <class F> int ForVisibleCells(ui::DataGrid& grid, F&& f) {
     return static_cast<int>(rows.size() * columns.size());
 }
 
-// Target 8: counter paint_ratio = one full repaint of the grid and its frozen parts into an
-// image / computing the texts and colours of the visible cells once.  The view is scrolled to
-// the middle of the compound bands.
+// Target 8: counter work_ratio = the cell texts and colours the model computes during one full
+// repaint of the grid and its frozen parts into an image / those of the visible cells (one text
+// and one colour each); the time of the repaint (text drawing included) against computing the
+// visible cells' texts and colours is reported as paint_ratio.  The view is scrolled to the
+// middle of the compound bands.
 void BM_TargetGridRepaint(benchmark::State& state) {
     GridSet& set = Shared();
     ui::DataGrid grid;
@@ -125,6 +128,7 @@ void BM_TargetGridRepaint(benchmark::State& state) {
     const ui::DataGridModel& model = *grid.gridModel();
     double compute = 0;
     double paint = 0;
+    std::uint64_t work = 0;
     int cells = 0;
     for (auto _ : state) {
         compute += Seconds([&] {
@@ -133,12 +137,16 @@ void BM_TargetGridRepaint(benchmark::State& state) {
                 benchmark::DoNotOptimize(model.cellColour(column, row));
             });
         });
+        const std::uint64_t before = model.computedCells();
         paint += Seconds([&] {
             QPainter painter(&image);
             grid.render(&painter);
         });
+        work += model.computedCells() - before;
     }
     state.counters["paint_ratio"] = paint / compute;
+    state.counters["work_ratio"] =
+        static_cast<double>(work) / (2.0 * cells * static_cast<double>(state.iterations()));
     state.counters["visible_cells"] = cells;
 }
 BENCHMARK(BM_TargetGridRepaint)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -19,6 +19,8 @@ CompoundFinder::CompoundFinder(QWidget* parent) : QComboBox(parent) {
     setAccessibleName(QStringLiteral("Find compound"));
     setEditable(true);
     setInsertPolicy(NoInsert);
+    setMinimumContentsLength(24);
+    setSizeAdjustPolicy(AdjustToMinimumContentsLengthWithIcon);
     completer()->setCompletionMode(QCompleter::PopupCompletion);
     completer()->setFilterMode(Qt::MatchContains);
     completer()->setCaseSensitivity(Qt::CaseInsensitive);

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMetaMethod>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -52,17 +53,7 @@ DataGrid::DataGrid(QWidget* parent) : FrozenTableView(parent), model_(new DataGr
     setItemDelegate(new DataGridDelegate(this));
     for (QTableView* view : overlays()) {
         view->setEditTriggers(DoubleClicked);
-        connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-            if (!model_->canEdit(index.column(), index.row())) {
-                runCellCommand(index.column(), index.row());
-            }
-        });
     }
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (!model_->canEdit(index.column(), index.row())) {
-            runCellCommand(index.column(), index.row());
-        }
-    });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DataGrid::onSelectionChanged);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -250,6 +241,19 @@ void DataGrid::runCellCommand(int column, int row) {
     }
 }
 
+QItemSelectionModel::SelectionFlags DataGrid::selectionCommand(const QModelIndex& index,
+                                                               const QEvent* event) const {
+    // The range selection is one rectangle: a press starts a new one, with or without Ctrl
+    // (Ctrl-clicks make marks, not a second range); Shift and dragging extend it.
+    if (event != nullptr && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (!mouse->modifiers().testFlag(Qt::ShiftModifier)) {
+            return QItemSelectionModel::ClearAndSelect;
+        }
+    }
+    return FrozenTableView::selectionCommand(index, event);
+}
+
 void DataGrid::keyPressEvent(QKeyEvent* event) {
     if (state() == EditingState) {
         FrozenTableView::keyPressEvent(event);
@@ -308,6 +312,14 @@ bool DataGrid::mouseEvent(QTableView* view, QEvent* event) {
             emit marksChanged();
         }
         return false;
+    case QEvent::MouseButtonDblClick:
+        // An editable cell opens its editor (the view's own double click); any other runs the
+        // cell's command.
+        if (mouse->button() == Qt::LeftButton && index.isValid() &&
+            !model_->canEdit(index.column(), index.row())) {
+            runCellCommand(index.column(), index.row());
+        }
+        return false;
     case QEvent::ContextMenu: {
         const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         rightClick(view, menuEvent->pos());
@@ -329,6 +341,7 @@ bool DataGrid::eventFilter(QObject* object, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
     case QEvent::ContextMenu:
         return mouseEvent(view, event);
     default:

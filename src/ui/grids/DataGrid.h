@@ -97,6 +97,8 @@ class DataGrid : public FrozenTableView {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     bool eventFilter(QObject* object, QEvent* event) override;
 
   private:

@@ -112,6 +112,7 @@ TCellAddress DataGridModel::address(int column, int row) const {
 }
 
 std::string DataGridModel::cellText(int column, int row) const {
+    ++computed_;
     if (columns_ == nullptr || data_ == nullptr || (column <= 0 && row < 2)) {
         return {};
     }
@@ -179,6 +180,7 @@ Qt::Alignment DataGridModel::alignment(int column, int row) const {
 }
 
 TCellColour DataGridModel::cellColour(int column, int row) const {
+    ++computed_;
     TGridColourState state;
     state.Columns = columns_;
     state.Data = data_;

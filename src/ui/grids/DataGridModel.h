@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QFont>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ class DataGridModel : public QAbstractTableModel {
     Qt::Alignment alignment(int column, int row) const;
     TCellColour cellColour(int column, int row) const;
     bool canEdit(int column, int row) const;
+    // How many cell texts and cell colours have been computed so far (a benchmark checks that a
+    // repaint computes only the visible cells).
+    std::uint64_t computedCells() const { return computed_; }
     // Grid columns that carry reject check boxes (filled by rebuild).
     bool isRejectColumn(int column) const { return rejectColumns_.count(column) != 0; }
     bool hasCheckBox(int column, int row) const;
@@ -95,6 +99,7 @@ class DataGridModel : public QAbstractTableModel {
     QColor buttonFace_{240, 240, 240};
     QFont font_;
     QFont boldFont_;
+    mutable std::uint64_t computed_ = 0;
 };
 
 } // namespace sorvane::ui

@@ -3,6 +3,8 @@
 
 #include "ui/grids/DataGridModel.h"
 
+#include "model/Data.h"
+
 #include <algorithm>
 
 namespace sorvane::ui {
@@ -40,16 +42,21 @@ std::vector<int> DataGridColumnWidths(const DataGridModel& model, const QFont& f
     const int columns = model.columnCount();
     const int rows = model.rowCount();
     const int fixed = model.layout().FixedColumnCount();
+    const TDataFileList* files = model.dataSet();
+    const std::size_t fileCount = files ? files->size() : 0;
     std::vector<int> widths(static_cast<std::size_t>(columns), 0);
     for (int column = 0; column < columns; ++column) {
         TextWidthCache& cache = column < fixed ? strong : plain;
-        int widest = 0;
-        for (int row = 0; row < rows; ++row) {
-            // Row 0's merged texts span their band: they do not widen a column.
-            if (row == 0) {
-                continue;
-            }
-            widest = std::max(widest, cache.width(model.cellText(column, row)));
+        // Row 0's merged texts span their band: they do not widen a column.
+        int widest = cache.width(model.cellText(column, 1));
+        const TCellAddress a = model.address(column, -1);
+        for (std::size_t i = 0; i < fileCount && static_cast<int>(i) + 2 < rows; ++i) {
+            // The same text as cellText, with the column looked up once per column.
+            const std::string text =
+                column == 0 ? std::to_string(i + 1)
+                : a.Column  ? a.Column->Formatted(TDataCompound{(*files)[i], a.iCompound})
+                            : std::string();
+            widest = std::max(widest, cache.width(text));
         }
         widths[static_cast<std::size_t>(column)] = widest + padding + (extra ? extra(column) : 0);
     }

@@ -12,6 +12,22 @@ namespace sorvane::ui {
 
 namespace {
 enum { kLeft = 0, kTop = 1, kCorner = 2 };
+
+// An overlay selects like the view it lies over.
+class OverlayView : public QTableView {
+  public:
+    explicit OverlayView(FrozenTableView* owner) : QTableView(owner), owner_(owner) {}
+
+  protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        return owner_->overlaySelectionCommand(index, event);
+    }
+
+  private:
+    FrozenTableView* owner_;
+};
+
 constexpr int kGrip = 3; // pixels either side of a column border that start a resize
 } // namespace
 
@@ -20,7 +36,7 @@ FrozenTableView::FrozenTableView(QWidget* parent) : QTableView(parent) {
     setVerticalScrollMode(ScrollPerPixel);
     viewport()->installEventFilter(this);
     for (auto& view : overlays_) {
-        view = new QTableView(this);
+        view = new OverlayView(this);
         setUpOverlay(view);
     }
     overlays_[kLeft]->setObjectName(QStringLiteral("frozenColumns"));

@@ -30,6 +30,11 @@ class FrozenTableView : public QTableView {
     void updateAllViewports();
     // The view (main or overlay) whose viewport is `widget`, or null.
     QTableView* viewOfViewport(const QObject* widget) const;
+    // The selection command of a mouse or key event in an overlay: the same as in the main view.
+    QItemSelectionModel::SelectionFlags overlaySelectionCommand(const QModelIndex& index,
+                                                                const QEvent* event) const {
+        return selectionCommand(index, event);
+    }
     // The first column the user can scroll to the left edge.
     void scrollColumnToLeft(int column);
 
