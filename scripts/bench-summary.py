@@ -21,7 +21,9 @@ def seconds(run):
 
 
 def main():
-    runs = load(sys.argv[1])
+    runs = {}
+    for path in sys.argv[1:]:
+        runs.update(load(path))
     lines = []
     with open(sys.argv[1]) as f:
         context = json.load(f).get("context", {})
@@ -97,6 +99,19 @@ def main():
     if "BM_ExcelExport" in runs:
         parts.append(("Excel export / 3 s", seconds(runs["BM_ExcelExport"]) / 3.0, 1.0))
     target(6, parts)
+
+    # 7. Filling the data grid / every cell's text once with the core; within 200 ms.
+    r = runs.get("BM_TargetGridRefresh")
+    target(7, [("grid fill/core texts", r["fill_ratio"], 2.0),
+               ("grid fill / 200 ms", r["fill_seconds"] / 0.200, 1.0)] if r else [])
+
+    # 8. Repainting a full 1920 x 1200 view / the visible cells' texts and colours.
+    r = runs.get("BM_TargetGridRepaint")
+    if r:
+        print(f"  target 8 repaint time, text drawing included / computing the visible cells "
+              f"(not a limit): {r['paint_ratio']:.3g}")
+    target(8, [(f"cells computed by a repaint/{int(r['visible_cells'])} visible cells",
+                r["work_ratio"], 1.5)] if r else [])
 
     print("\n".join(lines))
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The window program: one instance per user and settings folder, the data-file cache and the log
 // before any window, then the main window.
+#include "ui/grids/DataGridPage.h"
 #include "ui/mainwindow/MainCommands.h"
+#include "ui/mainwindow/MainCommandsGrid.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/SingleInstance.h"
 #include "ui/mainwindow/StartOptions.h"
@@ -48,10 +50,12 @@ int main(int argc, char** argv) {
     }
     {
         ui::TfmMain window(cache, ProgramLog(), options);
+        ui::DataGrid* grid = ui::InstallDataGrid(window);
         std::unique_ptr<ui::TMainCommands> commands;
         if (dde) {
             commands =
                 std::make_unique<ui::TMainCommands>(window, *dde, options.Service.toStdString());
+            ui::InstallCommandGrid(*commands, *grid);
         }
         for (const QString& ignored : options.Ignored) {
             ProgramLog().Write("Unknown option ignored: " + ignored.toStdString());

@@ -9,15 +9,15 @@
 
 namespace sorvane::ui {
 
-int TDataGridLayout::RowCount() const {
+int TGridGeometry::RowCount() const {
     return std::max(N + kFixedRows, 3);
 }
 
-int TDataGridLayout::ColCount() const {
+int TGridGeometry::ColCount() const {
     return std::max(NC * CC + DS + DF + 1, DF + 2);
 }
 
-int TDataGridLayout::CompoundIndex(int column) const {
+int TGridGeometry::CompoundIndex(int column) const {
     if (column <= 0) {
         return -3;
     }
@@ -30,12 +30,12 @@ int TDataGridLayout::CompoundIndex(int column) const {
     return (column - FirstBandColumn()) / CC;
 }
 
-bool TDataGridLayout::IsCompoundColumn(int column) const {
+bool TGridGeometry::IsCompoundColumn(int column) const {
     const int c = CompoundIndex(column);
     return c >= 0 && c < NC && column < ColCount();
 }
 
-int TDataGridLayout::DataFilePosition(int row) const {
+int TGridGeometry::DataFilePosition(int row) const {
     const int position = row - kFixedRows;
     return position >= 0 && position < N ? position : -1;
 }
@@ -49,7 +49,7 @@ bool HasCompoundMark(const TDataFile& dataFile) {
 
 } // namespace
 
-TProcessSelection SelectionWorkLists(const TDataFileList& dataSet, const TDataGridLayout& layout,
+TProcessSelection SelectionWorkLists(const TDataFileList& dataSet, const TGridGeometry& layout,
                                      bool compoundSelection, const TGridRect& selection) {
     TProcessSelection lists;
     if (compoundSelection) {
@@ -80,7 +80,7 @@ TProcessSelection SelectionWorkLists(const TDataFileList& dataSet, const TDataGr
 }
 
 void FillProcessSelection(TProcessRunner& runner, const TDataFileList& dataSet,
-                          const TDataGridLayout& layout, bool compoundSelection,
+                          const TGridGeometry& layout, bool compoundSelection,
                           const TGridRect& selection) {
     runner.Clear();
     const TProcessSelection lists =
@@ -94,11 +94,11 @@ void FillProcessSelection(TProcessRunner& runner, const TDataFileList& dataSet,
 namespace {
 
 // Up and down: the row moves; what runs depends on the cell it lands on.
-TNavigationStep VerticalStep(const TDataGridLayout& layout, int newRow, int column) {
+TNavigationStep VerticalStep(const TGridGeometry& layout, int newRow, int column) {
     TNavigationStep step;
     step.Stop = false;
     step.Move = true;
-    step.Row = std::max(newRow, TDataGridLayout::kFixedRows);
+    step.Row = std::max(newRow, TGridGeometry::kFixedRows);
     step.Column = column;
     if (layout.DataFilePosition(step.Row) >= 0) {
         step.Run = layout.IsCompoundColumn(column) ? TQEditRun::QEdit : TQEditRun::LoadDataFile;
@@ -121,21 +121,21 @@ TNavigationStep QEditStep(bool move, int row, int column) {
 
 } // namespace
 
-TNavigationStep NavigateUp(const TDataGridLayout& layout, int row, int column) {
-    if (row == TDataGridLayout::kFixedRows) {
+TNavigationStep NavigateUp(const TGridGeometry& layout, int row, int column) {
+    if (row == TGridGeometry::kFixedRows) {
         return {};
     }
     return VerticalStep(layout, row - 1, column);
 }
 
-TNavigationStep NavigateDown(const TDataGridLayout& layout, int row, int column) {
+TNavigationStep NavigateDown(const TGridGeometry& layout, int row, int column) {
     if (row >= layout.RowCount() - 1) {
         return {};
     }
     return VerticalStep(layout, row + 1, column);
 }
 
-TNavigationStep NavigateLeft(const TDataGridLayout& layout, bool hasDataSet, int row, int column) {
+TNavigationStep NavigateLeft(const TGridGeometry& layout, bool hasDataSet, int row, int column) {
     if (!hasDataSet || layout.NC <= 0 || layout.CC <= 0) {
         return {};
     }
@@ -147,7 +147,7 @@ TNavigationStep NavigateLeft(const TDataGridLayout& layout, bool hasDataSet, int
     return QEditStep(move, row, move ? column - layout.CC : column);
 }
 
-TNavigationStep NavigateRight(const TDataGridLayout& layout, bool hasDataSet, int row, int column) {
+TNavigationStep NavigateRight(const TGridGeometry& layout, bool hasDataSet, int row, int column) {
     if (!hasDataSet || layout.NC <= 0 || layout.CC <= 0) {
         return {};
     }

@@ -19,7 +19,7 @@ namespace sorvane::ui {
 
 // The data grid's layout: column 0 numbers the rows, then DF fixed and DS scrolling sample
 // columns, then NC bands of CC compound columns; rows 0 and 1 are headers, then N data rows.
-struct TDataGridLayout {
+struct TGridGeometry {
     int DF = 0; // fixed sample columns
     int DS = 0; // scrolling sample columns
     int CC = 0; // columns per compound band
@@ -49,11 +49,11 @@ struct TProcessSelection {
 // set order, and no compounds.  Otherwise the data file of every row of `selection` from top to
 // bottom (rows without one skipped) and every compound of its columns from left to right, each
 // once (compound index + 1).
-TProcessSelection SelectionWorkLists(const TDataFileList& dataSet, const TDataGridLayout& layout,
+TProcessSelection SelectionWorkLists(const TDataFileList& dataSet, const TGridGeometry& layout,
                                      bool compoundSelection, const TGridRect& selection);
 // Clears the runner's lists and fills them as SelectionWorkLists says.
 void FillProcessSelection(TProcessRunner& runner, const TDataFileList& dataSet,
-                          const TDataGridLayout& layout, bool compoundSelection,
+                          const TGridGeometry& layout, bool compoundSelection,
                           const TGridRect& selection);
 
 // What a Ctrl+arrow does from the current cell.
@@ -66,10 +66,10 @@ struct TNavigationStep {
     TQEditRun Run = TQEditRun::None;
     bool BringToFront = false; // Sorvane takes the keyboard back afterwards
 };
-TNavigationStep NavigateUp(const TDataGridLayout& layout, int row, int column);
-TNavigationStep NavigateDown(const TDataGridLayout& layout, int row, int column);
-TNavigationStep NavigateLeft(const TDataGridLayout& layout, bool hasDataSet, int row, int column);
-TNavigationStep NavigateRight(const TDataGridLayout& layout, bool hasDataSet, int row, int column);
+TNavigationStep NavigateUp(const TGridGeometry& layout, int row, int column);
+TNavigationStep NavigateDown(const TGridGeometry& layout, int row, int column);
+TNavigationStep NavigateLeft(const TGridGeometry& layout, bool hasDataSet, int row, int column);
+TNavigationStep NavigateRight(const TGridGeometry& layout, bool hasDataSet, int row, int column);
 
 // Which items of the sample and compound menus are offered, decided when a menu opens.
 struct TMenuAvailability {

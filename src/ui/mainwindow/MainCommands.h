@@ -27,7 +27,7 @@ class TfmMain;
 class TfmProcess;
 
 // What the commands need of the data grid (the grid's owner implements it).  Rows and columns
-// are those of the data grid's layout (TDataGridLayout: two header rows, the row-number column).
+// are those of the data grid's layout (TGridGeometry: two header rows, the row-number column).
 class TCommandGrid {
   public:
     virtual ~TCommandGrid() = default;
@@ -83,9 +83,11 @@ class TMainCommands : public QObject {
     // The data grid and the chromatogram grid's view (either may be null: then the commands use
     // a plain selection, and nothing prints for that page).
     void SetDataGrid(TCommandGrid* grid);
+    // The same, the commands keeping the grid adapter.
+    void AdoptDataGrid(std::unique_ptr<TCommandGrid> grid);
     void SetChromView(QTableView* view, int fixedRows = 0, int fixedColumns = 0);
     TCommandGrid& Grid() const { return grid_ != nullptr ? *grid_ : plainGrid_; }
-    TDataGridLayout Layout() const;
+    TGridGeometry Layout() const;
 
     TProcessRunner& Runner() { return *runner_; }
     TfmProcess& RunnerWindow() { return *runnerWindow_; }
@@ -178,6 +180,7 @@ class TMainCommands : public QObject {
     std::unique_ptr<TProcessRunner> runner_;
     mutable TPlainCommandGrid plainGrid_;
     TCommandGrid* grid_ = nullptr;
+    std::unique_ptr<TCommandGrid> ownedGrid_;
     QPointer<QTableView> chromView_;
     int chromFixedRows_ = 0;
     int chromFixedColumns_ = 0;

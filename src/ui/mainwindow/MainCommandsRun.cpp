@@ -83,14 +83,19 @@ void TMainCommands::SetDataGrid(TCommandGrid* grid) {
     grid_ = grid;
 }
 
+void TMainCommands::AdoptDataGrid(std::unique_ptr<TCommandGrid> grid) {
+    ownedGrid_ = std::move(grid);
+    grid_ = ownedGrid_.get();
+}
+
 void TMainCommands::SetChromView(QTableView* view, int fixedRows, int fixedColumns) {
     chromView_ = view;
     chromFixedRows_ = fixedRows;
     chromFixedColumns_ = fixedColumns;
 }
 
-TDataGridLayout TMainCommands::Layout() const {
-    TDataGridLayout layout;
+TGridGeometry TMainCommands::Layout() const {
+    TGridGeometry layout;
     layout.DF = main_.Columns.DataFixedColumns.Count();
     layout.DS = main_.Columns.DataSampleColumns.Count();
     layout.CC = main_.Columns.CompoundColumns.Count();

@@ -17,7 +17,7 @@ using namespace sorvane::ui;
 
 Q_DECLARE_METATYPE(std::vector<int>)
 Q_DECLARE_METATYPE(TGridRect)
-Q_DECLARE_METATYPE(TDataGridLayout)
+Q_DECLARE_METATYPE(TGridGeometry)
 Q_DECLARE_METATYPE(TNavigationStep)
 
 namespace {
@@ -46,7 +46,7 @@ struct Set {
 
 // One fixed and two scrolling sample columns, bands of three columns, five compounds, three data
 // files: sample columns 1-3, compound 0 in 4-6, compound 1 in 7-9, ..., compound 4 in 16-18.
-constexpr TDataGridLayout kLayout{1, 2, 3, 5, 3};
+constexpr TGridGeometry kLayout{1, 2, 3, 5, 3};
 
 TNavigationStep Stop() {
     return {};
@@ -71,22 +71,22 @@ class CommandLogicTest : public QObject {
 };
 
 void CommandLogicTest::layoutNamesEveryColumn_data() {
-    QTest::addColumn<TDataGridLayout>("layout");
+    QTest::addColumn<TGridGeometry>("layout");
     QTest::addColumn<std::vector<int>>("indexes"); // compound index of columns 0, 1, ...
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("columns");
     QTest::newRow("two fixed, one scrolling, bands of two")
-        << TDataGridLayout{2, 1, 2, 2, 4} << std::vector<int>{-3, -2, -2, -1, 0, 0, 1, 1} << 6 << 8;
+        << TGridGeometry{2, 1, 2, 2, 4} << std::vector<int>{-3, -2, -2, -1, 0, 0, 1, 1} << 6 << 8;
     QTest::newRow("no fixed sample columns")
-        << TDataGridLayout{0, 2, 1, 3, 1} << std::vector<int>{-3, -1, -1, 0, 1, 2} << 3 << 6;
+        << TGridGeometry{0, 2, 1, 3, 1} << std::vector<int>{-3, -1, -1, 0, 1, 2} << 3 << 6;
     QTest::newRow("no compounds: one empty data row, DF + 2 columns")
-        << TDataGridLayout{1, 1, 3, 0, 0} << std::vector<int>{-3, -2, -1} << 3 << 3;
+        << TGridGeometry{1, 1, 3, 0, 0} << std::vector<int>{-3, -2, -1} << 3 << 3;
     QTest::newRow("no compound columns chosen")
-        << TDataGridLayout{1, 1, 0, 4, 2} << std::vector<int>{-3, -2, -1} << 4 << 3;
+        << TGridGeometry{1, 1, 0, 4, 2} << std::vector<int>{-3, -2, -1} << 4 << 3;
 }
 
 void CommandLogicTest::layoutNamesEveryColumn() {
-    QFETCH(TDataGridLayout, layout);
+    QFETCH(TGridGeometry, layout);
     QFETCH(std::vector<int>, indexes);
     QFETCH(int, rows);
     QFETCH(int, columns);
@@ -163,12 +163,12 @@ void CommandLogicTest::fillProcessSelectionReplacesTheRunnersLists() {
 
 void CommandLogicTest::navigation_data() {
     QTest::addColumn<char>("key"); // U, D, L, R
-    QTest::addColumn<TDataGridLayout>("layout");
+    QTest::addColumn<TGridGeometry>("layout");
     QTest::addColumn<bool>("hasDataSet");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
     QTest::addColumn<TNavigationStep>("expected");
-    const TDataGridLayout empty{1, 2, 3, 5, 0};
+    const TGridGeometry empty{1, 2, 3, 5, 0};
     QTest::newRow("Up on the first data row does nothing")
         << 'U' << kLayout << true << 2 << 5 << Stop();
     QTest::newRow("Up onto a compound cell runs QEdit")
@@ -200,14 +200,14 @@ void CommandLogicTest::navigation_data() {
     QTest::newRow("Right on the last compound does nothing")
         << 'R' << kLayout << true << 2 << 16 << Stop();
     QTest::newRow("Right without compounds does nothing")
-        << 'R' << TDataGridLayout{1, 2, 3, 0, 3} << true << 2 << 2 << Stop();
+        << 'R' << TGridGeometry{1, 2, 3, 0, 3} << true << 2 << 2 << Stop();
     QTest::newRow("Right without data set does nothing")
         << 'R' << kLayout << false << 2 << 2 << Stop();
 }
 
 void CommandLogicTest::navigation() {
     QFETCH(char, key);
-    QFETCH(TDataGridLayout, layout);
+    QFETCH(TGridGeometry, layout);
     QFETCH(bool, hasDataSet);
     QFETCH(int, row);
     QFETCH(int, column);

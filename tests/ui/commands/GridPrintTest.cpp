@@ -96,7 +96,8 @@ void GridPrintTest::printsEveryCellOnceWithTitlesAndFooters() {
 
     QByteArray out;
     QVERIFY(Poppler("pdftotext", {pdf, "-"}, &out));
-    const QString text = QString::fromUtf8(out);
+    // NFKC: pdftotext writes ligatures ("fi" as U+FB01) that would hide a path holding them.
+    const QString text = QString::fromUtf8(out).normalized(QString::NormalizationForm_KC);
     QVERIFY(!text.isEmpty());
     QCOMPARE(text.count('\f'), pages);
     // Pages down and across: the fixed column shows on every page of its rows' pages, the header

@@ -14,6 +14,9 @@
 #include "ui/dialogs/RunnerWindow.h"
 #include "ui/grids/ChromGrid.h"
 #include "ui/grids/ChromGridModel.h"
+#include "ui/grids/DataGrid.h"
+#include "ui/grids/DataGridPage.h"
+#include "ui/mainwindow/MainCommandsGrid.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include "columns/Columns.h"
@@ -72,7 +75,7 @@ struct Rig {
     int RowOf(const TDataFile* f) const { return Data().FindDataFile(f) + 2; }
     // The first grid column of compound index `c`'s band.
     int BandColumn(int c) const {
-        const TDataGridLayout l = commands->Layout();
+        const TGridGeometry l = commands->Layout();
         return l.FirstBandColumn() + c * l.CC;
     }
 
@@ -117,6 +120,7 @@ class MainCommandsTest : public QObject {
     void deleteBatchAsksFirst();
     void qdelOfOneCompoundInTwoRuns();
     void qdelOfCtrlClickMarks();
+    void qdelFromTheDataGridTurnsItsCellsLime();
     void intAndQuantClearsTheCalibrationWarning();
     void ctrlArrowsRunQEditOrNothing();
     void refusedDataFolderNameSendsNothing();
@@ -367,6 +371,49 @@ void MainCommandsTest::qdelOfOneCompoundInTwoRuns() {
     QVERIFY(!Deleted(first->QuantRes->FileName(), kCompound + 1));
 }
 
+void MainCommandsTest::qdelFromTheDataGridTurnsItsCellsLime() {
+    Rig rig;
+    QVERIFY(rig.started);
+    DataGrid* grid = InstallDataGrid(*rig.main);
+    InstallCommandGrid(*rig.commands, *grid);
+    rig.OpenAllData();
+    TData& data = rig.Data();
+    QVERIFY(grid->gridModel()->rowCount() >= 6);
+    // The commands' items are in the grid's menus, the grid keeps its own Copy.
+    QVERIFY(grid->compoundMenu()->actions().contains(rig.commands->ActionDeleteCompounds));
+    QVERIFY(grid->sampleMenu()->actions().contains(rig.commands->ActionLoadDataFile));
+    QCOMPARE(grid->compoundMenu()->defaultAction(), rig.commands->ActionQEdit);
+    QVERIFY(rig.commands->ActionCopyToClipboard->shortcuts().isEmpty());
+
+    constexpr int kCompound = 4; // compound 5
+    int dOffset = -1;
+    for (int i = 0; i < rig.main->Columns.CompoundColumns.Count(); ++i) {
+        if (rig.main->Columns.CompoundColumns[i]->GridColumnType == TGridColumnType::gcDeleted) {
+            dOffset = i;
+        }
+    }
+    const int band = rig.BandColumn(kCompound);
+    const int rows[] = {rig.RowOf(data[3]), rig.RowOf(data[4])};
+    grid->setSelectionRect({band, rows[0], band + 2, rows[1]});
+    rig.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(rig.main.get()));
+    QTest::keyClick(grid, Qt::Key_D, Qt::ControlModifier);
+    QVERIFY(Deleted(data[3]->QuantRes->FileName(), kCompound));
+    QVERIFY(Deleted(data[4]->QuantRes->FileName(), kCompound));
+    QVERIFY(!Deleted(data[5]->QuantRes->FileName(), kCompound));
+    if (dOffset < 0) {
+        QSKIP("the column configuration has no D column");
+    }
+    // Away from the selection, the D cells show lime mixed with white (a·50 div 100 + b·50 div
+    // 100).
+    grid->setSelectionRect({1, 2, 1, 2});
+    for (int row : rows) {
+        const QModelIndex cell = grid->gridModel()->index(row, band + dOffset);
+        QCOMPARE(grid->gridModel()->data(cell, Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(127, 254, 127)); // lime and white, half and half
+    }
+}
+
 void MainCommandsTest::qdelOfCtrlClickMarks() {
     Rig rig;
     QVERIFY(rig.started);
@@ -474,7 +521,9 @@ void MainCommandsTest::printsTheChromatogramPageWithItsPictures() {
     QProcess p;
     p.start("pdftotext", {pdf, "-"});
     QVERIFY(p.waitForFinished(60000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    // NFKC: pdftotext writes ligatures ("fi" as U+FB01) that would hide a path holding them.
+    const QString text =
+        QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     QCOMPARE(text.count('\f'), pages);
     QCOMPARE(text.count(rig.main->MethPath()), pages);
     // The fixed columns repeat on every page: their caption on each, a sample name on each page
