@@ -136,8 +136,8 @@ void DataGrid::sizeColumns() {
     }
 }
 
-TGridRect DataGrid::selectionRect() const {
-    TGridRect rect;
+TGridRange DataGrid::selectionRect() const {
+    TGridRange rect;
     const QItemSelection selection = selectionModel()->selection();
     bool first = true;
     for (const QItemSelectionRange& range : selection) {
@@ -160,7 +160,7 @@ TGridRect DataGrid::selectionRect() const {
     return rect;
 }
 
-void DataGrid::setSelectionRect(const TGridRect& rect) {
+void DataGrid::setSelectionRect(const TGridRange& rect) {
     if (rect.IsEmpty() || rect.Right >= model_->columnCount() ||
         rect.Bottom >= model_->rowCount()) {
         return;
@@ -172,7 +172,7 @@ void DataGrid::setSelectionRect(const TGridRect& rect) {
 }
 
 void DataGrid::onSelectionChanged() {
-    const TGridRect rect = selectionRect();
+    const TGridRange rect = selectionRect();
     model_->setSelection(rect);
     const bool ctrl = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
     if (marks().SelectionChanged(rect, ctrl, signalCount_, model_->dataSet())) {
@@ -187,7 +187,7 @@ bool DataGrid::isFixedCell(int column, int row) const {
 }
 
 void DataGrid::onColumnResized(int column, int width) {
-    const TDataGridLayout& l = model_->layout();
+    const TDataGridCounts& l = model_->layout();
     const TCellAddress a = model_->address(column, -1);
     if (a.iCompound < 0 || l.CC <= 0) {
         return;

@@ -45,8 +45,8 @@ class DataGrid : public FrozenTableView {
 
     // The range selection as a rectangle of grid cells (the current cell when nothing is
     // selected), and setting it (the current cell goes to its top-left corner).
-    TGridRect selectionRect() const;
-    void setSelectionRect(const TGridRect& rect);
+    TGridRange selectionRect() const;
+    void setSelectionRect(const TGridRange& rect);
     // The grid column and row of the latest mouse press (the "Sort" command's column).
     int mouseDownColumn() const { return mouseDownColumn_; }
     int mouseDownRow() const { return mouseDownRow_; }

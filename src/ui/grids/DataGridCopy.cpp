@@ -9,7 +9,7 @@ namespace sorvane::ui {
 namespace {
 
 // The header rows and then the data rows of the range (header rows are never repeated).
-std::vector<int> CopyRows(const TGridRect& range) {
+std::vector<int> CopyRows(const TGridRange& range) {
     std::vector<int> rows{0, 1};
     for (int row = std::max(range.Top, 2); row <= range.Bottom; ++row) {
         rows.push_back(row);
@@ -42,7 +42,7 @@ std::string Escaped(const std::string& text) {
 
 } // namespace
 
-std::string DataGridCopyText(const TGridRect& range, const TCellText& text) {
+std::string DataGridCopyText(const TGridRange& range, const TCellText& text) {
     if (range.IsEmpty()) {
         return {};
     }
@@ -66,7 +66,7 @@ std::string DataGridCopyText(const TGridRect& range, const TCellText& text) {
     return out;
 }
 
-std::string DataGridCopyHtml(const TGridRect& range, const TCellText& text) {
+std::string DataGridCopyHtml(const TGridRange& range, const TCellText& text) {
     if (range.IsEmpty()) {
         return {};
     }

@@ -14,9 +14,9 @@ namespace sorvane::ui {
 using TCellText = std::function<std::string(int column, int row)>;
 
 // The text for the clipboard; empty for an empty range.
-std::string DataGridCopyText(const TGridRect& range, const TCellText& text);
+std::string DataGridCopyText(const TGridRange& range, const TCellText& text);
 // The same cells as an HTML table (header rows as <th>), so that a paste into a spreadsheet
 // keeps them apart; texts are escaped.
-std::string DataGridCopyHtml(const TGridRect& range, const TCellText& text);
+std::string DataGridCopyHtml(const TGridRange& range, const TCellText& text);
 
 } // namespace sorvane::ui

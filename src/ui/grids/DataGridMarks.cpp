@@ -37,7 +37,7 @@ void SetCompoundMark(TDataFile& file, int i, bool on) {
     }
 }
 
-std::vector<TDataFile*> RowsDataFiles(const TGridRect& rect, const TDataFileList& files) {
+std::vector<TDataFile*> RowsDataFiles(const TGridRange& rect, const TDataFileList& files) {
     std::vector<TDataFile*> out;
     for (int row = std::max(rect.Top, 2); row <= rect.Bottom; ++row) {
         const auto position = static_cast<std::size_t>(row - 2);
@@ -48,7 +48,7 @@ std::vector<TDataFile*> RowsDataFiles(const TGridRect& rect, const TDataFileList
     return out;
 }
 
-bool TDataGridMarks::SelectionChanged(const TGridRect& selection, bool ctrl, int signalCount,
+bool TDataGridMarks::SelectionChanged(const TGridRange& selection, bool ctrl, int signalCount,
                                       TDataFileList* files) {
     PrevSelection2 = PrevSelection1;
     PrevSelection1 = selection;
@@ -61,7 +61,7 @@ bool TDataGridMarks::SelectionChanged(const TGridRect& selection, bool ctrl, int
     return true;
 }
 
-void TDataGridMarks::ToggleCompounds(const TGridRect& rect, const TColumns* columns,
+void TDataGridMarks::ToggleCompounds(const TGridRange& rect, const TColumns* columns,
                                      TDataFileList* files) {
     const TCellAddress topLeft = CellToDataCompound(columns, files, rect.Left, rect.Top);
     const bool value = !(topLeft.DataCompound.DataFile &&
@@ -76,7 +76,7 @@ void TDataGridMarks::ToggleCompounds(const TGridRect& rect, const TColumns* colu
     }
 }
 
-void TDataGridMarks::CellChanging(const TGridRect& before, bool ctrl, bool primaryDown,
+void TDataGridMarks::CellChanging(const TGridRange& before, bool ctrl, bool primaryDown,
                                   const TColumns* columns, TDataFileList* files) {
     if (!ctrl || !primaryDown || CompoundSelection || files == nullptr || before.IsEmpty()) {
         return;
@@ -85,7 +85,7 @@ void TDataGridMarks::CellChanging(const TGridRect& before, bool ctrl, bool prima
     ToggleCompounds(before, columns, files);
 }
 
-void TDataGridMarks::MouseUp(const TGridRect& selection, bool ctrl, const TColumns* columns,
+void TDataGridMarks::MouseUp(const TGridRange& selection, bool ctrl, const TColumns* columns,
                              TDataFileList* files) {
     if (files == nullptr) {
         return;
@@ -118,7 +118,7 @@ void TDataGridMarks::MouseUp(const TGridRect& selection, bool ctrl, const TColum
     ToggleCompounds(selection, columns, files);
 }
 
-int ApplyReviewToSelection(const TGridRect& rect, const std::string& text, const TColumns* columns,
+int ApplyReviewToSelection(const TGridRange& rect, const std::string& text, const TColumns* columns,
                            const TDataFileList* files) {
     int written = 0;
     for (int row = rect.Top; row <= rect.Bottom; ++row) {
@@ -187,7 +187,7 @@ bool WriteKind(TXFPrepost& prePost, TGridColumnType type, const std::string& val
 
 } // namespace
 
-int ApplyValueToSelection(const TGridRect& rect, TGridColumnType type, const std::string& caption,
+int ApplyValueToSelection(const TGridRange& rect, TGridColumnType type, const std::string& caption,
                           const TDataFileList& files) {
     const std::string value = ValueMenuValue(type, caption);
     int written = 0;

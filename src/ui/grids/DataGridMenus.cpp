@@ -257,7 +257,7 @@ void DataGrid::copyToClipboard() {
     if (model_->dataSet() == nullptr) {
         return;
     }
-    const TGridRect range = selectionRect();
+    const TGridRange range = selectionRect();
     const TCellText text = [this](int column, int row) { return model_->cellText(column, row); };
     auto* mime = new QMimeData;
     mime->setText(Text(DataGridCopyText(range, text)));

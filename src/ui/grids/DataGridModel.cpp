@@ -53,7 +53,7 @@ void DataGridModel::rebuild(TData* data, const TColumns* columns, const TReviewL
     data_ = data;
     columns_ = columns;
     reviews_ = reviews;
-    layout_ = (data && columns) ? DataGridLayout(columns, data) : TDataGridLayout{};
+    layout_ = (data && columns) ? DataGridCounts(columns, data) : TDataGridCounts{};
     findRejectColumns();
     if (!sameSet) {
         rows_ = layout_.RowCount();

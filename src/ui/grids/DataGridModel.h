@@ -40,14 +40,14 @@ class DataGridModel : public QAbstractTableModel {
     TData* dataSet() const { return data_; }
     const TColumns* columns() const { return columns_; }
     const TReviewList* reviews() const { return reviews_; }
-    const TDataGridLayout& layout() const { return layout_; }
+    const TDataGridCounts& layout() const { return layout_; }
     TDataGridMarks& marks() { return marks_; }
 
     // The state the colour rule reads besides the data.
     void setEditSwitch(bool on);
     bool editSwitch() const { return editSwitch_; }
-    void setSelection(const TGridRect& selection) { selection_ = selection; }
-    const TGridRect& selection() const { return selection_; }
+    void setSelection(const TGridRange& selection) { selection_ = selection; }
+    const TGridRange& selection() const { return selection_; }
     void setPrimaryButtonDown(bool down) { primaryDown_ = down; }
     void setCurrentRow(int row) { currentRow_ = row; }
     void setButtonFace(const QColor& colour) { buttonFace_ = colour; }
@@ -87,7 +87,7 @@ class DataGridModel : public QAbstractTableModel {
     TData* data_ = nullptr;
     const TColumns* columns_ = nullptr;
     const TReviewList* reviews_ = nullptr;
-    TDataGridLayout layout_;
+    TDataGridCounts layout_;
     TDataGridMarks marks_;
     std::set<int> rejectColumns_;
     int rows_ = 3;
@@ -95,7 +95,7 @@ class DataGridModel : public QAbstractTableModel {
     bool editSwitch_ = false;
     bool primaryDown_ = false;
     int currentRow_ = -1;
-    TGridRect selection_;
+    TGridRange selection_;
     QColor buttonFace_{240, 240, 240};
     QFont font_;
     QFont boldFont_;

@@ -51,12 +51,12 @@ TColor ValueColour(const TGridColourState& state, const TCellAddress& a, int col
 
 } // namespace
 
-int TDataGridLayout::ColumnCount() const {
+int TDataGridCounts::ColumnCount() const {
     return std::max(NC * CC + DS + DF + 1, DF + 2);
 }
 
-TDataGridLayout DataGridLayout(const TColumns* columns, const TDataFileList* data) {
-    TDataGridLayout layout;
+TDataGridCounts DataGridCounts(const TColumns* columns, const TDataFileList* data) {
+    TDataGridCounts layout;
     if (columns == nullptr) {
         return layout;
     }

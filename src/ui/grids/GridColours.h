@@ -23,7 +23,7 @@ inline constexpr int kFixedCompound = -2;
 inline constexpr int kRowNumberCompound = -3;
 
 // A range of grid cells, both corners included.  An empty rectangle has Right < Left.
-struct TGridRect {
+struct TGridRange {
     int Left = 0;
     int Top = 0;
     int Right = -1;
@@ -32,12 +32,12 @@ struct TGridRect {
     bool Contains(int column, int row) const {
         return column >= Left && column <= Right && row >= Top && row <= Bottom;
     }
-    friend bool operator==(const TGridRect&, const TGridRect&) = default;
+    friend bool operator==(const TGridRange&, const TGridRange&) = default;
 };
 
 // The counts that place every column: DF fixed, DS scrolling sample, CC compound columns per
 // band, NC compounds (bands), N data files.
-struct TDataGridLayout {
+struct TDataGridCounts {
     int DF = 0;
     int DS = 0;
     int CC = 0;
@@ -50,7 +50,7 @@ struct TDataGridLayout {
     int FixedColumnCount() const { return DF + 1; }
 };
 // The layout of `columns` (CompoundNames of its main set) over `data`; all zero without columns.
-TDataGridLayout DataGridLayout(const TColumns* columns, const TDataFileList* data);
+TDataGridCounts DataGridCounts(const TColumns* columns, const TDataFileList* data);
 
 // What one grid cell stands for.
 struct TCellAddress {
@@ -82,7 +82,7 @@ struct TGridColourState {
     bool EditSwitch = false;
     bool CompoundSelection = false;
     bool PrimaryButtonDown = false;
-    TGridRect Selection;
+    TGridRange Selection;
     int CurrentRow = -1;
     int FixedColumns = 1; // columns 0..DF
     int FixedRows = 2;

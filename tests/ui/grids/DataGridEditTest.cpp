@@ -40,7 +40,7 @@ struct Harness {
     }
     int compoundColumn(TGridColumnType type, int k) {
         const int place = f.columns.CompoundColumns.Find(type);
-        const TDataGridLayout& l = model().layout();
+        const TDataGridCounts& l = model().layout();
         return place < 0 ? -1 : l.DF + l.DS + 1 + k * l.CC + place;
     }
     QByteArray prePostBytes(int row) {
@@ -166,11 +166,11 @@ void DataGridEditTest::nothingStoredWithoutDataFile() {
 void DataGridEditTest::reviewMarksOncePerCompound() {
     Harness h;
     QVERIFY(h.f.reviews.Count() > 0);
-    const TDataGridLayout& l = h.model().layout();
+    const TDataGridCounts& l = h.model().layout();
     QVERIFY(l.CC >= 2);
     const int first = l.DF + l.DS + 1;
     // Two columns of band 0 and the first of band 1, over two rows: four comments.
-    const TGridRect rect{first, 2, first + l.CC, 3};
+    const TGridRange rect{first, 2, first + l.CC, 3};
     const std::string text = h.f.reviews[0].Text;
     QCOMPARE(ApplyReviewToSelection(rect, text, &h.f.columns, h.f.data.get()), 4);
     for (int row : {2, 3}) {

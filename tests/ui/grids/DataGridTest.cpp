@@ -41,7 +41,7 @@ struct Harness {
         grid.show();
     }
     DataGridModel& model() { return *grid.gridModel(); }
-    const TDataGridLayout& layout() { return model().layout(); }
+    const TDataGridCounts& layout() { return model().layout(); }
     int firstCompoundColumn() { return layout().DF + layout().DS + 1; }
     TDataFile* file(int row) { return (*f.data)[static_cast<std::size_t>(row - 2)]; }
 

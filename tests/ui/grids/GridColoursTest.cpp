@@ -132,13 +132,13 @@ void GridColoursTest::layoutCounts() {
     TColumns columns;
     SmallLayout(columns);
     TDataFileList none;
-    TDataGridLayout l = DataGridLayout(&columns, &none);
+    TDataGridCounts l = DataGridCounts(&columns, &none);
     QCOMPARE(l.RowCount(), 3); // an empty set keeps one empty data row
     QCOMPARE(l.ColumnCount(), 4 * 3 + 1 + 2 + 1);
     QCOMPARE(l.FixedColumnCount(), 3);
     columns.CompoundNames.clear();
     columns.DataSampleColumns.Clear();
-    l = DataGridLayout(&columns, &none);
+    l = DataGridCounts(&columns, &none);
     QCOMPARE(l.ColumnCount(), 2 + 2); // DF + 2
 }
 
