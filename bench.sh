@@ -9,9 +9,19 @@ cd "$(dirname "$0")"
 build="${BUILD_DIR:-build-bench}"
 jobs="${JOBS:-$(nproc)}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_GUI=OFF \
+# The GUI library is built too: the chromatogram grid's targets paint with Qt (sorvane-bench-ui).
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_GUI="${BENCH_GUI:-ON}" \
     -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target sorvane-bench -j "$jobs"
+ui_out=()
+if cmake --build "$build" --target help | grep -q '^sorvane-bench-ui:'; then
+    cmake --build "$build" --target sorvane-bench-ui -j "$jobs"
+    ui_out=("$build/bench-ui-results.json")
+    QT_QPA_PLATFORM=offscreen "$build/bench/sorvane-bench-ui" \
+        --benchmark_filter='^BM_Target' \
+        --benchmark_min_time="${BENCH_MIN_TIME:-0.2}" \
+        --benchmark_out="${ui_out[0]}" --benchmark_out_format=json
+fi
 
 out="$build/bench-results.json"
 "$build/bench/sorvane-bench" \
@@ -19,4 +29,4 @@ out="$build/bench-results.json"
     --benchmark_min_time="${BENCH_MIN_TIME:-0.2}" \
     --benchmark_out="$out" --benchmark_out_format=json
 
-exec python3 scripts/bench-summary.py "$out"
+exec python3 scripts/bench-summary.py "$out" "${ui_out[@]}"

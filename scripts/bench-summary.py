@@ -5,9 +5,11 @@ import json
 import sys
 
 
-def load(path):
-    with open(path) as f:
-        runs = json.load(f)["benchmarks"]
+def load(paths):
+    runs = []
+    for path in paths:
+        with open(path) as f:
+            runs += json.load(f)["benchmarks"]
     # A fixed iteration count shows in the name ("BM_X/iterations:3"): key by the name without it.
     return {r["name"].split("/iterations:")[0]: r for r in runs
             if r.get("run_type", "iteration") == "iteration"}
@@ -21,7 +23,7 @@ def seconds(run):
 
 
 def main():
-    runs = load(sys.argv[1])
+    runs = load(sys.argv[1:])
     lines = []
     with open(sys.argv[1]) as f:
         context = json.load(f).get("context", {})
@@ -97,6 +99,16 @@ def main():
     if "BM_ExcelExport" in runs:
         parts.append(("Excel export / 3 s", seconds(runs["BM_ExcelExport"]) / 3.0, 1.0))
     target(6, parts)
+
+    # 7. One page of chromatogram pictures painted: one 60 Hz frame, and 2x its EICs alone.
+    r = runs.get("BM_TargetChromPagePaint")
+    target(7, [(f"page of {int(r['pictures'])} pictures / 16.7 ms", r["paint_s"] / 0.0167, 1.0),
+               ("page paint / its EICs alone", r["paint_eic_ratio"], 2.0)] if r else [])
+
+    # 8. Scrolling by one band repaints only the rows it uncovers.
+    r = runs.get("BM_TargetChromBandScroll")
+    target(8, [(f"pictures painted ({int(r['painted'])}) / uncovered ({int(r['exposed'])})",
+                r["painted_exposed_ratio"], 1.0)] if r else [])
 
     print("\n".join(lines))
 

@@ -10,6 +10,8 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -22,12 +24,29 @@ namespace {
 // Width of the strip left of the fixed columns by which rows are resized.
 constexpr int kRowGripWidth = 5;
 
+// The style of the application without the item-view row panel: the delegate paints every
+// cell's whole background, and the panel (drawn before every cell) would only cost time on a
+// page of thousands of pictures.
+class TNoRowPanelStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_PanelItemViewRow) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+    }
+};
+
 } // namespace
 
 TChromGrid::TChromGrid(QWidget* parent)
     : QTableView(parent), model_(new TChromGridModel(this)),
       delegate_(new TChromDelegate(*model_, this)), frozen_(new QTableView(this)) {
     setAccessibleName(QStringLiteral("Chromatogram grid"));
+    auto* style = new TNoRowPanelStyle;
+    style->setParent(this);
+    setStyle(style);
     setModel(model_);
     setItemDelegate(delegate_);
     setSelectionMode(ContiguousSelection);
@@ -267,9 +286,14 @@ void TChromGrid::OnScrolled(int value) {
     }
     topRow_ = top;
     model_->SetTopRow(top);
-    if (model_->Data() != nullptr && model_->Data()->AnchorIndex() >= 0) {
+    if (model_->AnchorPosition() >= 0) {
         RepaintAll(); // every band below the anchor changed its data file
     }
+}
+
+void TChromGrid::paintEvent(QPaintEvent* event) {
+    model_->AnchorChanged();
+    QTableView::paintEvent(event);
 }
 
 void TChromGrid::RepaintAll() {
@@ -284,6 +308,7 @@ void TChromGrid::SetAnchor(TDataFile* file) {
             file->Anchor = true;
         }
     }
+    model_->AnchorChanged();
     RepaintAll();
 }
 
