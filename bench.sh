@@ -9,18 +9,14 @@ cd "$(dirname "$0")"
 build="${BUILD_DIR:-build-bench}"
 jobs="${JOBS:-$(nproc)}"
 
-# The GUI library is built too: the chromatogram grid's targets paint with Qt (sorvane-bench-ui).
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_GUI="${BENCH_GUI:-ON}" \
+# The GUI library is configured (not the GUI program) so that the grid benchmarks build.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_GUI=ON \
     -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target sorvane-bench -j "$jobs"
-ui_out=()
+ui_bench=""
 if cmake --build "$build" --target help | grep -q '^sorvane-bench-ui:'; then
     cmake --build "$build" --target sorvane-bench-ui -j "$jobs"
-    ui_out=("$build/bench-ui-results.json")
-    QT_QPA_PLATFORM=offscreen "$build/bench/sorvane-bench-ui" \
-        --benchmark_filter='^BM_Target' \
-        --benchmark_min_time="${BENCH_MIN_TIME:-0.2}" \
-        --benchmark_out="${ui_out[0]}" --benchmark_out_format=json
+    ui_bench="$build/bench/sorvane-bench-ui"
 fi
 
 out="$build/bench-results.json"
@@ -29,4 +25,11 @@ out="$build/bench-results.json"
     --benchmark_min_time="${BENCH_MIN_TIME:-0.2}" \
     --benchmark_out="$out" --benchmark_out_format=json
 
-exec python3 scripts/bench-summary.py "$out" "${ui_out[@]}"
+ui_out=""
+if [ -n "$ui_bench" ]; then
+    ui_out="$build/bench-results-ui.json"
+    QT_QPA_PLATFORM=offscreen "$ui_bench" --benchmark_filter='^BM_Target' \
+        --benchmark_out="$ui_out" --benchmark_out_format=json
+fi
+
+exec python3 scripts/bench-summary.py "$out" $ui_out

@@ -5,11 +5,9 @@ import json
 import sys
 
 
-def load(paths):
-    runs = []
-    for path in paths:
-        with open(path) as f:
-            runs += json.load(f)["benchmarks"]
+def load(path):
+    with open(path) as f:
+        runs = json.load(f)["benchmarks"]
     # A fixed iteration count shows in the name ("BM_X/iterations:3"): key by the name without it.
     return {r["name"].split("/iterations:")[0]: r for r in runs
             if r.get("run_type", "iteration") == "iteration"}
@@ -23,7 +21,9 @@ def seconds(run):
 
 
 def main():
-    runs = load(sys.argv[1:])
+    runs = {}
+    for path in sys.argv[1:]:
+        runs.update(load(path))
     lines = []
     with open(sys.argv[1]) as f:
         context = json.load(f).get("context", {})
@@ -100,14 +100,27 @@ def main():
         parts.append(("Excel export / 3 s", seconds(runs["BM_ExcelExport"]) / 3.0, 1.0))
     target(6, parts)
 
-    # 7. One page of chromatogram pictures painted: one 60 Hz frame, and 2x its EICs alone.
+    # 7. Filling the data grid / every cell's text once with the core; within 200 ms.
+    r = runs.get("BM_TargetGridRefresh")
+    target(7, [("grid fill/core texts", r["fill_ratio"], 2.0),
+               ("grid fill / 200 ms", r["fill_seconds"] / 0.200, 1.0)] if r else [])
+
+    # 8. Repainting a full 1920 x 1200 view / the visible cells' texts and colours.
+    r = runs.get("BM_TargetGridRepaint")
+    if r:
+        print(f"  target 8 repaint time, text drawing included / computing the visible cells "
+              f"(not a limit): {r['paint_ratio']:.3g}")
+    target(8, [(f"cells computed by a repaint/{int(r['visible_cells'])} visible cells",
+                r["work_ratio"], 1.5)] if r else [])
+
+    # 9. One page of chromatogram pictures painted: one 60 Hz frame, and 2x its EICs alone.
     r = runs.get("BM_TargetChromPagePaint")
-    target(7, [(f"page of {int(r['pictures'])} pictures / 16.7 ms", r["paint_s"] / 0.0167, 1.0),
+    target(9, [(f"page of {int(r['pictures'])} pictures / 16.7 ms", r["paint_s"] / 0.0167, 1.0),
                ("page paint / its EICs alone", r["paint_eic_ratio"], 2.0)] if r else [])
 
-    # 8. Scrolling by one band repaints only the rows it uncovers.
+    # 10. Scrolling by one band repaints only the rows it uncovers.
     r = runs.get("BM_TargetChromBandScroll")
-    target(8, [(f"pictures painted ({int(r['painted'])}) / uncovered ({int(r['exposed'])})",
+    target(10, [(f"pictures painted ({int(r['painted'])}) / uncovered ({int(r['exposed'])})",
                 r["painted_exposed_ratio"], 1.0)] if r else [])
 
     print("\n".join(lines))

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window program: one instance per user and settings folder, the data-file cache and the log
 // before any window, then the main window.
+#include "ui/grids/ChromGridPage.h"
+#include "ui/grids/DataGridPage.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/SingleInstance.h"
 #include "ui/mainwindow/StartOptions.h"
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         ui::TfmMain window(cache, ProgramLog(), options);
+        ui::InstallChromGrid(window, *ui::InstallDataGrid(window));
         for (const QString& ignored : options.Ignored) {
             ProgramLog().Write("Unknown option ignored: " + ignored.toStdString());
         }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Targets 7 and 8: the chromatogram grid over the demo set of 200 runs and 100 compounds, at
+// Targets 9 and 10: the chromatogram grid over the demo set of 200 runs and 100 compounds, at
 // 1920 x 1200 with 30-pixel pictures of the target and Q1 signals.
-//  7. One full page painted (into the backing store, a QImage offscreen) against the same GetEic
+//  9. One full page painted (into the backing store, a QImage offscreen) against the same GetEic
 //  extractions alone, both CPU
 //     time of this thread in the same iteration; and the page against one 60 Hz frame.
-//  8. Scrolling down by one band: the pictures painted against the pictures of the rows the
+// 10. Scrolling down by one band: the pictures painted against the pictures of the rows the
 //     scroll exposes.
 #include "BenchFixtures.h"
 
@@ -35,21 +35,6 @@
 namespace sorvane::bench {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "sorvane-bench-ui";
-    static char* argv[] = {name, nullptr};
-    static const bool platform = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        return true;
-    }();
-    static QApplication app(argc, argv);
-    (void)platform;
-    return app;
-}
-
 struct GridSet {
     TLog log;
     TDataCache cache{log};
@@ -58,7 +43,6 @@ struct GridSet {
     std::unique_ptr<ui::TChromGrid> grid;
 
     GridSet() {
-        App();
         const LargeDemoSet& demo = LargeDemo();
         if (!platform::FileExists(demo.columns) || !columns.LoadFromFile(demo.columns)) {
             columns.Init();

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// The data grid of the main window's "Data" page: one row per data file, the fixed sample
+// columns at the left, a band of compound columns per compound.  A view over DataGridModel
+// (which stores no text) with frozen header rows and fixed columns, the selection marks, the
+// inline editing of review decisions, the three context menus and Copy.
+//
+// The main window calls rebuild() on every refresh of the data set and clear() without one.
+// Commands that do not belong to the grid are reached through signals (qEditRequested,
+// loadDataFileRequested) and through the menus' placeholder actions, which the window replaces
+// with its own (setMenuAction); until then they are present and disabled.
+#include "ui/grids/DataGridModel.h"
+#include "ui/grids/FrozenTableView.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QRect>
+
+class QMenu;
+
+namespace sorvane::ui {
+
+class CompoundFinder;
+
+class DataGrid : public FrozenTableView {
+    Q_OBJECT
+  public:
+    explicit DataGrid(QWidget* parent = nullptr);
+
+    DataGridModel* gridModel() const { return model_; }
+    TDataGridMarks& marks() { return model_->marks(); }
+
+    // Fills the grid for the data set: counts (changed only when they differ), frozen parts,
+    // row 0 merged, every column sized to its texts with 2 pixels to spare (column 0: 30), the
+    // review-mark items of the compound menu, the finder's names.  None of the three is owned.
+    void rebuild(TData* data, const TColumns& columns, const TReviewList* reviews);
+    // No data set: three rows with two fixed, two columns with one fixed.
+    void clear();
+
+    // The "Edit (F2)" switch; changing it repaints.
+    void setEditSwitch(bool on);
+    bool editSwitch() const { return model_->editSwitch(); }
+    // The number of chromatogram signals switched on (the selection handler's switch).
+    void setSignalCount(int count) { signalCount_ = count; }
+
+    // The range selection as a rectangle of grid cells (the current cell when nothing is
+    // selected), and setting it (the current cell goes to its top-left corner).
+    TGridRect selectionRect() const;
+    void setSelectionRect(const TGridRect& rect);
+    // The grid column and row of the latest mouse press (the "Sort" command's column).
+    int mouseDownColumn() const { return mouseDownColumn_; }
+    int mouseDownRow() const { return mouseDownRow_; }
+
+    // The compound finder that typing in the grid jumps to; not owned.
+    void setCompoundFinder(CompoundFinder* finder);
+    // Shows the band of the compound whose header equals `name` (its first column as the
+    // leftmost scrolling column, made current).  False when no column has that header.
+    bool goToCompound(const QString& name);
+
+    QMenu* sampleMenu() const { return sampleMenu_; }
+    QMenu* compoundMenu() const { return compoundMenu_; }
+    QMenu* headerMenu() const { return headerMenu_; }
+    // The action of a menu item by its action name ("ActionLoadDataFile", "ActionQEdit",
+    // "ActionCopyToClipboard", "ActionSort", ...): a disabled placeholder until a command is
+    // plugged in.
+    QAction* menuAction(const QString& name) const { return actions_.value(name); }
+    // Puts `action` in place of the item `name` in every menu (the commands plug in here).
+    void setMenuAction(const QString& name, QAction* action);
+    // "Copy" (Ctrl+C, Ctrl+Insert).  The main window adds it to itself as a window shortcut so
+    // that it copies from the data grid whichever page is active.
+    QAction* copyAction() const { return menuAction(QStringLiteral("ActionCopyToClipboard")); }
+
+    // Copy: the inline editor's selected text while it is open, else the header rows and the
+    // selected rows as TAB-separated text (and as an HTML table).
+    void copyToClipboard();
+    // Sorts the data set by the column of grid column `column` and repaints.
+    void sortByColumn(int column);
+    // The right-click handling at `pos` of `view` (the grid or one of its frozen overlays).
+    QMenu* rightClick(QTableView* view, const QPoint& pos);
+    // Double click or Enter on a cell: QEdit for a compound cell, else load the data file.
+    void runCellCommand(int column, int row);
+    // Repaints every part of the grid.
+    void repaint() { updateAllViewports(); }
+
+  signals:
+    // The range selection changed while a chromatogram signal is on: the chromatogram grid
+    // selects the same data files and compounds (cells: left, top, right, bottom as a QRect).
+    void chromSelectionRequested(const QRect& cells);
+    void currentCellChanged(int column, int row);
+    // The marks or values changed: the chromatogram grid repaints too.
+    void marksChanged();
+    void qEditRequested();
+    void loadDataFileRequested();
+    // A menu is about to open (the commands update the batch and anchor availability).
+    void menuAboutToOpen(QMenu* menu);
+    void sorted();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+  private:
+    void buildMenus();
+    QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
+    void rebuildReviewItems();
+    void prepareValueItems();
+    void mergeHeaderRow();
+    void sizeColumns();
+    void onSelectionChanged();
+    void onColumnResized(int column, int width);
+    bool mouseEvent(QTableView* view, QEvent* event);
+    bool isFixedCell(int column, int row) const;
+
+    DataGridModel* model_;
+    QMenu* sampleMenu_;
+    QMenu* compoundMenu_;
+    QMenu* headerMenu_;
+    QMap<QString, QAction*> actions_;
+    QList<QAction*> valueItems_;
+    QList<QAction*> reviewItems_;
+    QPointer<CompoundFinder> finder_;
+    int signalCount_ = 0;
+    int mouseDownColumn_ = -1;
+    int mouseDownRow_ = -1;
+};
+
+} // namespace sorvane::ui

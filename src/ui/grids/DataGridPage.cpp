@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#include "ui/grids/DataGridPage.h"
+
+#include "ui/grids/CompoundFinder.h"
+#include "ui/grids/DataGrid.h"
+#include "ui/mainwindow/MainWindow.h"
+
+#include "model/Data.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QTabWidget>
+
+namespace sorvane::ui {
+
+namespace {
+
+int SignalsOn(const TfmMain& window) {
+    int count = 0;
+    for (const QCheckBox* box : {window.cbTgt, window.cbQ1, window.cbQ2, window.cbQ3}) {
+        count += (box && box->isChecked()) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+DataGrid* InstallDataGrid(TfmMain& window) {
+    auto* grid = new DataGrid;
+    auto* finder = new CompoundFinder;
+    grid->setCompoundFinder(finder);
+    window.SetDataPageWidget(grid);
+    window.SetCompoundFinderWidget(finder);
+
+    // Copy works from the data grid whichever page is active.
+    QAction* copy = grid->copyAction();
+    copy->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(copy);
+
+    const auto rebuild = [grid, &window] {
+        grid->setSignalCount(SignalsOn(window));
+        if (window.Data()) {
+            grid->rebuild(window.Data(), window.Columns, &window.ReviewList);
+        } else {
+            grid->clear();
+        }
+    };
+    QObject::connect(&window, &TfmMain::dataAboutToChange, grid, &DataGrid::clear);
+    QObject::connect(&window, &TfmMain::dataUpdated, grid, rebuild);
+    QObject::connect(&window, &TfmMain::dataRefreshed, grid, rebuild);
+    if (window.cbEdit) {
+        QObject::connect(window.cbEdit, &QCheckBox::toggled, grid, &DataGrid::setEditSwitch);
+        grid->setEditSwitch(window.cbEdit->isChecked());
+    }
+    for (QCheckBox* box : {window.cbTgt, window.cbQ1, window.cbQ2, window.cbQ3}) {
+        if (box) {
+            QObject::connect(box, &QCheckBox::toggled, grid,
+                             [grid, &window] { grid->setSignalCount(SignalsOn(window)); });
+        }
+    }
+    // The finder gives the focus back to the grid of the active page.
+    QObject::connect(finder, &CompoundFinder::finished, grid, [grid, &window] {
+        QWidget* page = window.pcMain ? window.pcMain->currentWidget() : nullptr;
+        if (page == nullptr || page == window.tsData) {
+            grid->setFocus(Qt::OtherFocusReason);
+        } else {
+            page->setFocus(Qt::OtherFocusReason);
+        }
+    });
+    rebuild();
+    return grid;
+}
+
+} // namespace sorvane::ui
