@@ -113,6 +113,16 @@ def main():
     target(8, [(f"cells computed by a repaint/{int(r['visible_cells'])} visible cells",
                 r["work_ratio"], 1.5)] if r else [])
 
+    # 9. One page of chromatogram pictures painted: one 60 Hz frame, and 2x its EICs alone.
+    r = runs.get("BM_TargetChromPagePaint")
+    target(9, [(f"page of {int(r['pictures'])} pictures / 16.7 ms", r["paint_s"] / 0.0167, 1.0),
+               ("page paint / its EICs alone", r["paint_eic_ratio"], 2.0)] if r else [])
+
+    # 10. Scrolling by one band repaints only the rows it uncovers.
+    r = runs.get("BM_TargetChromBandScroll")
+    target(10, [(f"pictures painted ({int(r['painted'])}) / uncovered ({int(r['exposed'])})",
+                r["painted_exposed_ratio"], 1.0)] if r else [])
+
     print("\n".join(lines))
 
 

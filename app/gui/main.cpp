@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window program: one instance per user and settings folder, the data-file cache and the log
 // before any window, then the main window.
+#include "ui/grids/ChromGridPage.h"
 #include "ui/grids/DataGridPage.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainCommandsGrid.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     {
         ui::TfmMain window(cache, ProgramLog(), options);
         ui::DataGrid* grid = ui::InstallDataGrid(window);
+        ui::InstallChromGrid(window, *grid);
         std::unique_ptr<ui::TMainCommands> commands;
         if (dde) {
             commands =

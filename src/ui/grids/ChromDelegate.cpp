@@ -54,9 +54,8 @@ TChromDelegate::TChromDelegate(TChromGridModel& model, QObject* parent)
     : QStyledItemDelegate(parent), model_(model) {}
 
 TChromCellState TChromDelegate::StateOf(const QStyleOptionViewItem& option,
-                                        const QModelIndex& index) const {
+                                        const QModelIndex& index, const TDataCompound& dc) const {
     TChromCellState s;
-    const TDataCompound dc = model_.CellAt(index);
     s.fixed = model_.Layout().IsFixedColumn(index.column());
     const bool compoundMode = compoundSelection_ != nullptr && *compoundSelection_;
     if (dc.hasDataFile()) {
@@ -75,12 +74,12 @@ TChromCellState TChromDelegate::StateOf(const QStyleOptionViewItem& option,
 
 void TChromDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
+    const TDataCompound dc = model_.CellAt(index);
     const QColor background =
-        ChromCellColor(StateOf(option, index), QApplication::palette().color(QPalette::Button));
+        ChromCellColor(StateOf(option, index, dc), option.palette.color(QPalette::Button));
     painter->fillRect(option.rect, background);
     if (model_.IsPictureCell(index)) {
         ++picturesPainted_;
-        const TDataCompound dc = model_.CellAt(index);
         if (dc.hasCompound()) {
             PaintChromCell(*painter, dc, model_.SignalOfRow(index.row() + 1), option.rect, *buffer_,
                            geometry_);
@@ -91,7 +90,6 @@ void TChromDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     initStyleOption(&opt, index);
     opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
     opt.backgroundBrush = background;
-    const TDataCompound dc = model_.CellAt(index);
     if (opt.features.testFlag(QStyleOptionViewItem::HasDisplay) && dc.hasDataFile() &&
         dc.DataFile == model_.CurrentFile() && model_.Layout().IsFixedColumn(index.column())) {
         opt.font.setBold(true);

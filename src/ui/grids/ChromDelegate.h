@@ -4,6 +4,7 @@
 // then the picture (picture cells) or the text and check box (the other cells).  The grid's own
 // selection highlight is not drawn: the colour shows the selection.
 #include "columns/ChromGeometry.h"
+#include "columns/DataCompound.h"
 #include "datafolder/DataMs.h"
 
 #include <QColor>
@@ -49,7 +50,8 @@ class TChromDelegate : public QStyledItemDelegate {
     TSignal& Buffer() const { return *buffer_; }
 
   private:
-    TChromCellState StateOf(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    TChromCellState StateOf(const QStyleOptionViewItem& option, const QModelIndex& index,
+                            const TDataCompound& dc) const;
 
     TChromGridModel& model_;
     const bool* compoundSelection_ = nullptr;

@@ -10,6 +10,8 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -22,12 +24,29 @@ namespace {
 // Width of the strip left of the fixed columns by which rows are resized.
 constexpr int kRowGripWidth = 5;
 
+// The style of the application without the item-view row panel: the delegate paints every
+// cell's whole background, and the panel (drawn before every cell) would only cost time on a
+// page of thousands of pictures.
+class TNoRowPanelStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_PanelItemViewRow) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+        }
+    }
+};
+
 } // namespace
 
 TChromGrid::TChromGrid(QWidget* parent)
     : QTableView(parent), model_(new TChromGridModel(this)),
       delegate_(new TChromDelegate(*model_, this)), frozen_(new QTableView(this)) {
     setAccessibleName(QStringLiteral("Chromatogram grid"));
+    auto* style = new TNoRowPanelStyle;
+    style->setParent(this);
+    setStyle(style);
     setModel(model_);
     setItemDelegate(delegate_);
     setSelectionMode(ContiguousSelection);
@@ -267,9 +286,14 @@ void TChromGrid::OnScrolled(int value) {
     }
     topRow_ = top;
     model_->SetTopRow(top);
-    if (model_->Data() != nullptr && model_->Data()->AnchorIndex() >= 0) {
+    if (model_->AnchorPosition() >= 0) {
         RepaintAll(); // every band below the anchor changed its data file
     }
+}
+
+void TChromGrid::paintEvent(QPaintEvent* event) {
+    model_->AnchorChanged();
+    QTableView::paintEvent(event);
 }
 
 void TChromGrid::RepaintAll() {
@@ -284,6 +308,7 @@ void TChromGrid::SetAnchor(TDataFile* file) {
             file->Anchor = true;
         }
     }
+    model_->AnchorChanged();
     RepaintAll();
 }
 
@@ -291,16 +316,16 @@ void TChromGrid::ClearAnchor() {
     SetAnchor(nullptr);
 }
 
-std::optional<TGridRect> TChromGrid::GridSelection() const {
+std::optional<TChromCellRange> TChromGrid::GridSelection() const {
     const QItemSelection selection = selectionModel()->selection();
     if (selection.isEmpty()) {
         return std::nullopt;
     }
     const QItemSelectionRange& r = selection.first();
-    return TGridRect{r.left(), r.top() + 1, r.right(), r.bottom() + 1};
+    return TChromCellRange{r.left(), r.top() + 1, r.right(), r.bottom() + 1};
 }
 
-void TChromGrid::SelectGridRect(const TGridRect& rect, int currentRow, int currentColumn) {
+void TChromGrid::SelectGridRect(const TChromCellRange& rect, int currentRow, int currentColumn) {
     const int rows = model_->rowCount();
     const int columns = model_->columnCount();
     const auto clampRow = [rows](int r) { return std::clamp(r - 1, 0, rows - 1); };
@@ -320,7 +345,7 @@ void TChromGrid::SelectGridRect(const TGridRect& rect, int currentRow, int curre
 
 void TChromGrid::MirrorDataGridSelection(int leftCompound, int topRow, int rightCompound,
                                          int bottomRow, bool currentAtTopLeft) {
-    const TGridRect r =
+    const TChromCellRange r =
         ChromRectFromDataGrid(model_->Layout(), leftCompound, topRow, rightCompound, bottomRow);
     if (model_->Layout().S == 0) {
         return;

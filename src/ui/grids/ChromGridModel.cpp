@@ -48,7 +48,12 @@ void TChromGridModel::Rebuild(TData* data, const TColumns* columns,
     if (currentFile_ != nullptr && (data_ == nullptr || data_->IndexOf(currentFile_) < 0)) {
         currentFile_ = nullptr;
     }
+    AnchorChanged();
     endResetModel();
+}
+
+void TChromGridModel::AnchorChanged() {
+    anchor_ = data_ != nullptr ? data_->AnchorIndex() : -1;
 }
 
 void TChromGridModel::SetCurrentFile(TDataFile* file) {
@@ -76,7 +81,7 @@ TDataCompound TChromGridModel::CellToDataCompound(int gridRow, int gridColumn,
     if (column != nullptr && dc.iCompound == -2) {
         *column = columns_->ChromFixedColumns[gridColumn - 1];
     }
-    const int position = layout_.FilePosition(gridRow, topRow_, data_->AnchorIndex());
+    const int position = layout_.FilePosition(gridRow, topRow_, anchor_);
     if (position >= 0) {
         dc.DataFile = (*data_)[static_cast<std::size_t>(position)];
     }
@@ -100,7 +105,7 @@ int TChromGridModel::FilePositionOfRow(int modelRow) const {
     if (data_ == nullptr) {
         return -1;
     }
-    return layout_.FilePosition(modelRow + 1, topRow_, data_->AnchorIndex());
+    return layout_.FilePosition(modelRow + 1, topRow_, anchor_);
 }
 
 std::string TChromGridModel::CompoundName(int compound) const {
@@ -160,6 +165,9 @@ bool TChromGridModel::IsCheckCell(const QModelIndex& index) const {
 }
 
 bool TChromGridModel::CanEdit(const QModelIndex& index) const {
+    if (!editSwitch_ || !layout_.IsFixedColumn(index.column())) {
+        return false;
+    }
     const TColumn* column = nullptr;
     const TDataCompound dc = CellAt(index, &column);
     return editSwitch_ && column != nullptr && dc.hasDataFile() &&

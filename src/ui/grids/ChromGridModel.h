@@ -34,6 +34,11 @@ class TChromGridModel : public QAbstractTableModel {
     const TChromSwitches& Switches() const { return switches_; }
     const TChromLayout& Layout() const { return layout_; }
 
+    // Takes the anchored file's position from the data set again (the mapping keeps it, so that
+    // painting does not look for it in every cell).  Called after anchors change and before
+    // every paint.
+    void AnchorChanged();
+    int AnchorPosition() const { return anchor_; }
     // The topmost visible scrolling row of the grid (from 1); the anchor mapping depends on it.
     void SetTopRow(int gridRow) { topRow_ = gridRow; }
     int TopRow() const { return topRow_; }
@@ -87,6 +92,7 @@ class TChromGridModel : public QAbstractTableModel {
     TChromSwitches switches_;
     TChromLayout layout_;
     int topRow_ = 1;
+    int anchor_ = -1;
     int rejectColumn_ = -1;
     TDataFile* currentFile_ = nullptr;
     bool editSwitch_ = false;

@@ -14,29 +14,47 @@ namespace sorvane::ui {
 
 namespace {
 
-const QColor kBlack(0, 0, 0);
-const QColor kBlue(0, 0, 255);
-const QColor kRed(255, 0, 0);
-
+// Pens of one pixel whatever the transformation; made once, as painting runs per cell.
 QPen Pen(const QColor& color, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(color, 1, style, Qt::FlatCap, Qt::MiterJoin);
     pen.setCosmetic(true);
     return pen;
 }
 
+struct Pens {
+    QPen black = Pen(QColor(0, 0, 0));
+    QPen blue = Pen(QColor(0, 0, 255));
+    QPen red = Pen(QColor(255, 0, 0));
+    QPen blackDashed = Pen(QColor(0, 0, 0), Qt::DashLine);
+    QPen blueDashed = Pen(QColor(0, 0, 255), Qt::DashLine);
+};
+
+const Pens& ThePens() {
+    static const Pens pens;
+    return pens;
+}
+
 } // namespace
 
+// The points are moved into the cell here rather than by a painter transformation: a page
+// holds thousands of pictures, and every change of the painter's state costs time.  The pen is
+// left as the picture set it (the grid sets its own before it draws anything else).
 void PaintChromGeometry(QPainter& painter, const TChromGeometry& g, const QRect& cell) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.translate(cell.topLeft());
+    if (g.Trace.empty() && !g.RtLineX && !g.Integration && g.Error.empty()) {
+        return;
+    }
+    const Pens& pens = ThePens();
+    const int dx = cell.left();
+    const int dy = cell.top();
+    if (painter.testRenderHint(QPainter::Antialiasing)) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     if (!g.Trace.empty()) {
         QVarLengthArray<QPoint, 256> points;
         for (const TChromPoint& p : g.Trace) {
-            points.append(QPoint(p.x, p.y));
+            points.append(QPoint(p.x + dx, p.y + dy));
         }
-        painter.setPen(Pen(g.Qualifier ? kBlue : kBlack));
+        painter.setPen(g.Qualifier ? pens.blue : pens.black);
         if (points.size() == 1) {
             painter.drawPoint(points[0]);
         } else {
@@ -44,26 +62,27 @@ void PaintChromGeometry(QPainter& painter, const TChromGeometry& g, const QRect&
         }
     }
     if (g.RtLineX) {
-        painter.setPen(Pen(g.Qualifier ? kBlack : kBlue, Qt::DashLine));
-        painter.drawLine(QPoint(*g.RtLineX, g.Rect.Bottom), QPoint(*g.RtLineX, g.Rect.Top));
+        painter.setPen(g.Qualifier ? pens.blackDashed : pens.blueDashed);
+        painter.drawLine(QPoint(*g.RtLineX + dx, g.Rect.Bottom + dy),
+                         QPoint(*g.RtLineX + dx, g.Rect.Top + dy));
     }
     if (g.Integration) {
         QPoint points[4];
         for (int i = 0; i < 4; ++i) {
             const TChromPoint& p = (*g.Integration)[static_cast<std::size_t>(i)];
-            points[i] = QPoint(p.x, p.y);
+            points[i] = QPoint(p.x + dx, p.y + dy);
         }
-        painter.setPen(Pen(kRed));
+        painter.setPen(pens.red);
         painter.drawPolyline(points, 4);
     }
     if (!g.Error.empty()) {
-        painter.setPen(Pen(kBlack));
-        const QRect r(QPoint(g.Rect.Left, g.Rect.Top), QPoint(g.Rect.Right, g.Rect.Bottom));
+        painter.setPen(pens.black);
+        const QRect r(QPoint(g.Rect.Left + dx, g.Rect.Top + dy),
+                      QPoint(g.Rect.Right + dx, g.Rect.Bottom + dy));
         QString text = QString::fromStdString(g.ErrorText());
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         painter.drawText(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
     }
-    painter.restore();
 }
 
 void PaintChromCell(QPainter& painter, const TDataCompound& dc, TChromSignal signal,

@@ -18,12 +18,12 @@ struct TSignal;
 
 namespace sorvane::ui {
 
-// Strokes a picture computed for a cell whose top-left corner is (0,0) into `cell`.
+// Strokes a picture computed for a cell whose top-left corner is (0,0) into `cell`.  Leaves the
+// painter's pen as the picture last set it and antialiasing off; nothing else changes.
 void PaintChromGeometry(QPainter& painter, const TChromGeometry& geometry, const QRect& cell);
 
 // Computes and strokes the picture of `dc` and `signal` in `cell`.  `buffer` is the one signal
-// buffer reused for every cell, `geometry` a scratch object kept between cells.  The painter's
-// state is restored afterwards.
+// buffer reused for every cell, `geometry` a scratch object kept between cells.
 void PaintChromCell(QPainter& painter, const TDataCompound& dc, TChromSignal signal,
                     const QRect& cell, TSignal& buffer, TChromGeometry& geometry);
 

@@ -16,12 +16,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QGuiApplication>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
@@ -88,6 +88,10 @@ TfmMain::TfmMain(TDataCache& cache, TLog& log, const StartOptions& options,
         }
     });
     qApp->installEventFilter(this);
+    // Hints stay up to 15 seconds.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->setToolTipDuration(15000);
+    }
     showMethodInstructions();
     UpdateData();
     pcMain->setCurrentIndex(0);

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+#include "ui/grids/ChromGridPage.h"
+
+#include "ui/grids/ChromGrid.h"
+#include "ui/grids/ChromGridModel.h"
+#include "ui/grids/DataGrid.h"
+#include "ui/grids/GridColours.h"
+#include "ui/mainwindow/MainWindow.h"
+
+#include "model/Data.h"
+#include "model/DataFile.h"
+
+#include <QCheckBox>
+#include <QMenu>
+#include <QSlider>
+#include <QTabWidget>
+
+namespace sorvane::ui {
+
+namespace {
+
+TChromSwitches SwitchesOf(const TfmMain& window) {
+    TChromSwitches s;
+    const QCheckBox* boxes[] = {window.cbTgt, window.cbQ1, window.cbQ2, window.cbQ3};
+    for (int i = 0; i < kChromSignalKinds; ++i) {
+        s.On[static_cast<std::size_t>(i)] = boxes[i] != nullptr && boxes[i]->isChecked();
+    }
+    return s;
+}
+
+int PictureSizeOf(const TfmMain& window) {
+    return ChromPictureSize(window.ChromSize ? window.ChromSize->value() : 2);
+}
+
+// Data grid to chromatogram grid: the whole bands of the selected data files.
+void FollowDataGrid(TfmMain& window, TChromGrid& grid, const QRect& cells) {
+    if (window.Data() == nullptr) {
+        return;
+    }
+    const auto compoundAt = [&window](int column) {
+        return CellToDataCompound(&window.Columns, window.Data(), column, -1).iCompound;
+    };
+    grid.MirrorDataGridSelection(compoundAt(cells.left()), cells.top(), compoundAt(cells.right()),
+                                 cells.bottom(), true);
+}
+
+// Chromatogram grid to data grid.
+void FollowChromGrid(TfmMain& window, TChromGrid& grid, DataGrid& dataGrid) {
+    const auto range = grid.GridSelection();
+    if (window.Data() == nullptr || !range || grid.GridModel().Layout().S == 0) {
+        return;
+    }
+    const auto& model = grid.GridModel();
+    const TDataCompound first = model.CellToDataCompound(range->Top, range->Left, nullptr);
+    const TDataCompound last = model.CellToDataCompound(range->Bottom, range->Right, nullptr);
+    if (!first.hasDataFile() || !last.hasDataFile()) {
+        return;
+    }
+    const TDataGridLayout l = DataGridLayout(&window.Columns, window.Data());
+    const TChromCellRange r = DataGridRectFromChrom(
+        window.Data()->IndexOf(first.DataFile), first.iCompound,
+        window.Data()->IndexOf(last.DataFile), last.iCompound, l.DF, l.DS, l.CC);
+    TGridRect rect;
+    rect.Left = r.Left;
+    rect.Top = r.Top;
+    rect.Right = r.Right;
+    rect.Bottom = r.Bottom;
+    if (!(dataGrid.selectionRect() == rect)) {
+        dataGrid.setSelectionRect(rect);
+    }
+}
+
+} // namespace
+
+TChromGrid* InstallChromGrid(TfmMain& window, DataGrid& dataGrid) {
+    auto* grid = new TChromGrid;
+    window.SetChromPageWidget(grid);
+    grid->SetCompoundSelection(&dataGrid.marks().CompoundSelection);
+    grid->SetPictureSize(PictureSizeOf(window));
+
+    const auto rebuild = [grid, &window] {
+        grid->Rebuild(window.Data(), window.Data() ? &window.Columns : nullptr, SwitchesOf(window));
+    };
+    QObject::connect(&window, &TfmMain::dataAboutToChange, grid,
+                     [grid] { grid->Rebuild(nullptr, nullptr, {}); });
+    QObject::connect(&window, &TfmMain::dataUpdated, grid, rebuild);
+    QObject::connect(&window, &TfmMain::dataRefreshed, grid, rebuild);
+    if (window.ChromSize) {
+        QObject::connect(window.ChromSize, &QSlider::valueChanged, grid, [grid](int position) {
+            grid->SetPictureSize(ChromPictureSize(position));
+        });
+    }
+    if (window.cbEdit) {
+        QObject::connect(window.cbEdit, &QCheckBox::toggled, grid, [grid](bool on) {
+            grid->GridModel().SetEditSwitch(on);
+            grid->viewport()->update();
+        });
+        grid->GridModel().SetEditSwitch(window.cbEdit->isChecked());
+    }
+    QObject::connect(&dataGrid, &DataGrid::chromSelectionRequested, grid,
+                     [grid, &window](const QRect& cells) { FollowDataGrid(window, *grid, cells); });
+    QObject::connect(grid, &TChromGrid::GridSelectionChanged, grid,
+                     [grid, &window, &dataGrid] { FollowChromGrid(window, *grid, dataGrid); });
+    QObject::connect(&dataGrid, &DataGrid::marksChanged, grid,
+                     [grid] { grid->viewport()->update(); });
+    QObject::connect(&grid->GridModel(), &TChromGridModel::SampleStored, &dataGrid,
+                     [&dataGrid] { dataGrid.repaint(); });
+    QObject::connect(grid, &TChromGrid::PictureActivated, &dataGrid,
+                     [&dataGrid] { emit dataGrid.qEditRequested(); });
+    QObject::connect(grid, &TChromGrid::SampleActivated, &dataGrid,
+                     [&dataGrid] { emit dataGrid.loadDataFileRequested(); });
+    QObject::connect(grid, &TChromGrid::CellMenuRequested, grid,
+                     [&dataGrid, &window](const QPoint& pos, int row, int) {
+                         QMenu* menu = dataGrid.sampleMenu();
+                         if (row == 0) {
+                             menu = dataGrid.headerMenu();
+                         } else if (window.Data() != nullptr) {
+                             const QModelIndex current = dataGrid.currentIndex();
+                             const TCellAddress a = CellToDataCompound(
+                                 &window.Columns, window.Data(), current.column(), current.row());
+                             if (a.iCompound >= 0) {
+                                 menu = dataGrid.compoundMenu();
+                             }
+                         }
+                         if (menu != nullptr) {
+                             emit dataGrid.menuAboutToOpen(menu);
+                             menu->popup(pos);
+                         }
+                     });
+    rebuild();
+    return grid;
+}
+
+} // namespace sorvane::ui
