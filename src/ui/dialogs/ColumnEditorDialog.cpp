@@ -68,6 +68,7 @@ void ColumnEditorDialog::build() {
     grid_->setAccessibleName("Column set");
     grid_->setModel(model_);
     grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid_->setDragEnabled(true);
     grid_->setAcceptDrops(true);
