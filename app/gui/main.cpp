@@ -1,10 +1,57 @@
 // SPDX-License-Identifier: MIT
+// The window program: one instance per user and settings folder, the data-file cache and the log
+// before any window, then the main window.
+#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/SingleInstance.h"
+#include "ui/mainwindow/StartOptions.h"
+
+#include "datafolder/Log.h"
+#include "model/DataCache.h"
+#include "platform/Folders.h"
+
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    std::fprintf(stderr, "sorvane: the main window is not part of this build yet\n");
-    return 1;
+    QApplication::setApplicationName(QStringLiteral("Sorvane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Sorvane"));
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+
+    using namespace sorvane;
+    ui::SingleInstance instance(QString::fromStdString(platform::SettingsFolder()));
+    if (instance.handOver(arguments)) {
+        return 0;
+    }
+    QString error;
+    if (!instance.listen(&error)) {
+        ProgramLog().Write("Single instance not guarded: " + error.toStdString());
+    }
+
+    TDataCache cache(ProgramLog());
+    const ui::StartOptions options = ui::ParseStartOptions(arguments, QDir::currentPath());
+    int code = 0;
+    {
+        ui::TfmMain window(cache, ProgramLog(), options);
+        for (const QString& ignored : options.Ignored) {
+            ProgramLog().Write("Unknown option ignored: " + ignored.toStdString());
+        }
+        // The windows of the command runner, the column set editor, the batch dialogs and the
+        // export dialogs are created here, once each, in that order, as they are added.
+        QObject::connect(&instance, &ui::SingleInstance::argumentsReceived, &window,
+                         [&window](const QStringList& received) {
+                             // A second start only brings the window to the front.
+                             const std::string line =
+                                 "Second start: " + received.join(QLatin1Char(' ')).toStdString();
+                             ProgramLog().Write(line);
+                             std::fprintf(stderr, "sorvane: %s\n", line.c_str());
+                             window.BringToFront();
+                         });
+        window.show();
+        code = QApplication::exec();
+    }
+    return code;
 }

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: MIT
+#include "ui/mainwindow/MainWindow.h"
+
+#include "ui/mainwindow/CopyMethod.h"
+#include "ui/navigator/FolderTree.h"
+#include "ui/widgets/ConfigurationBox.h"
+
+#include "datafolder/Log.h"
+#include "model/Data.h"
+#include "model/DataCache.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace sorvane::ui {
+
+namespace {
+const QString kSectionName = QString::fromLatin1(TfmMain::kSection);
+constexpr int kLeftPaneWidth = 145;
+constexpr int kLeftPaneMinimum = 120;
+} // namespace
+
+TfmMain::TfmMain(TDataCache& cache, TLog& log, const StartOptions& options,
+                 const QString& settingsPath, QWidget* parent)
+    : QMainWindow(parent), cache_(cache), log_(log), options_(options) {
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(QStringLiteral("Sorvane - C.02.03"));
+    setMinimumSize(800, 630);
+    resize(1046, 630);
+    // The settings file is read while the window is created, before anything uses it.
+    loadSettings(settingsPath);
+    ReviewList.LoadFromFile(SettingsFile("Review.ini").toStdString());
+    Columns.Init();
+    Columns.ReviewList = &ReviewList;
+    ParamDataPath = options.ParamDataPath;
+    ParamMethPath = options.ParamMethPath;
+
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+    splitter = new QSplitter(Qt::Horizontal, central);
+    splitter->setObjectName(QStringLiteral("splitter"));
+    splitter->setChildrenCollapsible(false);
+    layout->addWidget(splitter, 1);
+    buildLeftPane();
+    auto* middle = new QWidget(splitter);
+    buildMiddle(middle);
+    splitter->addWidget(middle);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    auto* right = new QWidget(central);
+    buildRightPane(right);
+    layout->addWidget(right);
+    setCentralWidget(central);
+
+    attachLog();
+    applySettings();
+    focusTimer_ = new QTimer(this);
+    focusTimer_->setSingleShot(true);
+    focusTimer_->setInterval(500);
+    connect(focusTimer_, &QTimer::timeout, this, [this] {
+        QWidget* page = pcMain->currentWidget();
+        if (page && page->isVisible() && page != mmLog) {
+            page->setFocus();
+        }
+    });
+    qApp->installEventFilter(this);
+    showMethodInstructions();
+    UpdateData();
+    pcMain->setCurrentIndex(0);
+    QTimer::singleShot(200, this, [this] {
+        if (!startupDone_) {
+            StartupStep();
+        }
+    });
+}
+
+TfmMain::~TfmMain() {
+    qApp->removeEventFilter(this);
+    log_.RemoveSink(logSink_);
+    emit dataAboutToChange();
+    data_.reset();
+}
+
+QString TfmMain::SettingsFile(const QString& name) const {
+    return QDir::toNativeSeparators(QFileInfo(settings_.path()).absoluteDir().filePath(name));
+}
+
+void TfmMain::loadSettings(const QString& path) {
+    QString error;
+    if (!settings_.load(path, &error)) {
+        // One line; the defaults stand and the file stays as it is until a normal close.
+        log_.Write("Settings not read, defaults used: " + error.toStdString());
+    }
+}
+
+void TfmMain::applySettings() {
+    const SettingsStore& s = settings_;
+    LastExitDataPath = WithoutTrailingSeparator(s.value(kSectionName, "Datapath"));
+    LastExitMethPath = WithoutTrailingSeparator(s.value(kSectionName, "MethPath"));
+    cbTgt->setChecked(s.boolValue(kSectionName, "cbTgt.Checked", cbTgt->isChecked()));
+    cbQ1->setChecked(s.boolValue(kSectionName, "cbQ1.Checked", cbQ1->isChecked()));
+    cbQ2->setChecked(s.boolValue(kSectionName, "cbQ2.Checked", cbQ2->isChecked()));
+    cbQ3->setChecked(s.boolValue(kSectionName, "cbQ3.Checked", cbQ3->isChecked()));
+    cbQeditWindow->setChecked(
+        s.boolValue(kSectionName, "cbQeditWindow.Checked", cbQeditWindow->isChecked()));
+    ChromSize->setValue(s.intValue(kSectionName, "ChromSize.Position", ChromSize->value()));
+    copyMethodFolder_ = s.value(kSectionName, "bfCopyMethod.Directory");
+    ColumnConfiguration->setPath(s.value(kSectionName, "edColumnConfiguration.Text"));
+    const int width =
+        std::max(kLeftPaneMinimum, s.intValue(kSectionName, "pnLeft.Width", kLeftPaneWidth));
+    splitter->setSizes({width, std::max(width, this->width() - width)});
+}
+
+bool TfmMain::SaveSettings(QString* error) {
+    SettingsStore& s = settings_;
+    s.setValue(kSectionName, "Datapath", LoadDataPath);
+    s.setValue(kSectionName, "MethPath", methPath_);
+    s.setBool(kSectionName, "cbTgt.Checked", cbTgt->isChecked());
+    s.setBool(kSectionName, "cbQ1.Checked", cbQ1->isChecked());
+    s.setBool(kSectionName, "cbQ2.Checked", cbQ2->isChecked());
+    s.setBool(kSectionName, "cbQ3.Checked", cbQ3->isChecked());
+    s.setInt(kSectionName, "pnLeft.Width", splitter->sizes().value(0, pnLeft->width()));
+    s.setBool(kSectionName, "cbQeditWindow.Checked", cbQeditWindow->isChecked());
+    s.setValue(kSectionName, "bfCopyMethod.Directory", copyMethodFolder_);
+    s.setInt(kSectionName, "ChromSize.Position", ChromSize->value());
+    s.setValue(kSectionName, "edColumnConfiguration.Text", ColumnConfiguration->path());
+    QString reason;
+    if (!s.save(&reason)) {
+        log_.Write("Settings not saved: " + reason.toStdString());
+        if (error) {
+            *error = reason;
+        }
+        return false;
+    }
+    return true;
+}
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+    SaveSettings();
+    QMainWindow::closeEvent(event);
+}
+
+void TfmMain::attachLog() {
+    const auto append = [this](const std::string& line) {
+        mmLog->appendPlainText(QString::fromStdString(line));
+        // The latest line stays visible.
+        mmLog->verticalScrollBar()->setValue(mmLog->verticalScrollBar()->maximum());
+    };
+    for (const std::string& line : log_.Lines()) {
+        append(line);
+    }
+    logSink_ = log_.AddSink(append);
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+    // F2 anywhere in the program switches "Edit (F2)" on (never off) and goes on to its target.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 &&
+        !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        cbEdit->setChecked(true);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfmMain::BringToFront() {
+    if (isMinimized()) {
+        showNormal();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfmMain::SetDataPageWidget(QWidget* widget) {
+    auto* layout = static_cast<QVBoxLayout*>(tsData->layout());
+    if (dataPageWidget_) {
+        dataPageWidget_->deleteLater();
+    }
+    lbDataSet->setVisible(widget == nullptr);
+    dataPageWidget_ = widget;
+    if (widget) {
+        layout->addWidget(widget, 1);
+    }
+}
+
+void TfmMain::SetChromPageWidget(QWidget* widget) {
+    auto* layout = static_cast<QVBoxLayout*>(tsChrom->layout());
+    if (chromPageWidget_) {
+        chromPageWidget_->deleteLater();
+    }
+    chromPageWidget_ = widget;
+    if (widget) {
+        layout->addWidget(widget, 1);
+    }
+}
+
+void TfmMain::SetCompoundFinderWidget(QWidget* widget) {
+    QWidget* parent = cbFindCompound->parentWidget();
+    parent->layout()->replaceWidget(cbFindCompound, widget);
+    cbFindCompound->hide();
+}
+
+void TfmMain::updateDataPageLabel() {
+    if (!data_) {
+        lbDataSet->setText(QStringLiteral("No data set is open."));
+        return;
+    }
+    lbDataSet->setText(QStringLiteral("%1: %2 data files, %3 compounds")
+                           .arg(QDir::toNativeSeparators(QString::fromStdString(data_->BatchPath)))
+                           .arg(data_->size())
+                           .arg(data_->Compound.size()));
+}
+
+} // namespace sorvane::ui

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// TfmMain: the program's one top-level window.  Left: the navigator (drive box, folder tree,
+// "Copy method from ..."); middle: the method, calibration, compound finder and column
+// configuration boxes above the pages "Data", "Chromatograms" and "Log"; right: the command
+// groups.  It owns the data set, the column model and the review marks, turns the chosen method
+// and data path into a data set (UpdateData), refreshes it ("Refresh (F5)"), keeps its
+// settings in "Sorvane.XML" and shows the log.
+//
+// Window states: no method (the method box shows its instructions); a method but no data set;
+// a data set loaded.  Choosing a method always returns to the second state.
+#include "ui/mainwindow/StartOptions.h"
+#include "ui/settings/SettingsStore.h"
+
+#include "columns/Columns.h"
+#include "model/Review.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace sorvane {
+class TData;
+class TDataCache;
+class TLog;
+} // namespace sorvane
+
+namespace sorvane::ui {
+
+class ConfigurationBox;
+class CopyMethodDialogs;
+class DriveBox;
+class FolderTree;
+
+class TfmMain : public QMainWindow {
+    Q_OBJECT
+  public:
+    static constexpr const char* kSection = "fmMain.PropSaver";
+    static constexpr const char* kMethodInstructions =
+        "1. Copy a method to the data folder. 2. Double click on a method in the tree. 3. Double "
+        "click on a data folder";
+    static constexpr const char* kCalibrationWarning =
+        "One or more data files must be quantitated because the calibration table in the "
+        "selected method was changed";
+
+    // Reads the settings file at `settingsPath` and the review marks, builds the column model and
+    // the panes, and takes the paths of the command line.  `cache` and `log` outlive the window.
+    TfmMain(TDataCache& cache, TLog& log, const StartOptions& options,
+            const QString& settingsPath = SettingsStore::defaultPath(), QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    // --- state shared with the grids, the commands and the dialogs ---
+    TData* Data() const { return data_.get(); }
+    TColumns Columns;
+    TReviewList ReviewList;
+    TDataCache& Cache() const { return cache_; }
+    TLog& Log() const { return log_; }
+    const StartOptions& Options() const { return options_; }
+
+    const QString& DataPath() const { return dataPath_; }
+    // Stores the path and rebuilds the data set.
+    void SetDataPath(const QString& path);
+    const QString& MethPath() const { return methPath_; }
+    // Stores the path, shows it in the method box, loads it in Data Analysis (LoadMethodHook)
+    // and clears the data path.
+    void SetMethPath(const QString& path);
+
+    QString ParamDataPath, ParamMethPath;
+    QString LastExitDataPath, LastExitMethPath;
+    QString LoadDataPath, LoadMethPath;
+    int OldTopChromRow = 1;
+    // The chromatogram signals switched on when the data set was last refreshed.
+    int SignalCount = 0;
+
+    // "Load method": loads a method folder in Data Analysis.  Plugged by the command runner;
+    // while it is empty choosing a method only shows it.  Called only for existing folders.
+    std::function<void(const QString& methPath)> LoadMethodHook;
+
+    void UpdateData();
+    // "Refresh (F5)".
+    void Refresh();
+    void OpenPathInTree(const QString& path);
+    void OpenTreeEntry();
+    // "Copy method from ...".
+    void CopyMethod();
+    // The dialogs of "Copy method from ..." (tests answer them); the window keeps ownership of
+    // its own, not of these.
+    void SetCopyMethodDialogs(CopyMethodDialogs* dialogs) { copyDialogs_ = dialogs; }
+    QString CopyMethodFolder() const { return copyMethodFolder_; }
+    // The one-shot start-up step (a timer runs it 200 ms after creation; tests call it).
+    void StartupStep();
+    bool StartupDone() const { return startupDone_; }
+    // Loads the configuration in the box into the column model; the box warns on failure.
+    bool LoadColumnConfiguration(const QString& path);
+    // Updates the warning of the panel behind "Copy method from ...".
+    void UpdateCopyMethodWarning();
+    // Brings this window to the front (a second start asked for it).
+    void BringToFront();
+    // Writes the persisted properties into the settings file (done on a normal close).
+    bool SaveSettings(QString* error = nullptr);
+    const SettingsStore& Settings() const { return settings_; }
+    // A file of the settings folder (the folder of "Sorvane.XML"): "Review.ini", "Default.col".
+    QString SettingsFile(const QString& name) const;
+
+    // The page contents; the window keeps a label with the data set's size until a grid is set.
+    void SetDataPageWidget(QWidget* widget);
+    void SetChromPageWidget(QWidget* widget);
+    // The compound finder's place.
+    void SetCompoundFinderWidget(QWidget* widget);
+
+    // --- controls (names as in the design) ---
+    QAction* ActionRefresh = nullptr;
+    QSplitter* splitter = nullptr;
+    QWidget* pnLeft = nullptr;
+    DriveBox* Drive = nullptr;
+    FolderTree* Directory = nullptr;
+    QWidget* pnCopyMethod = nullptr;
+    QPushButton* btCopyMethod = nullptr;
+    QLineEdit* edMethod = nullptr;
+    QLineEdit* edCalibrated = nullptr;
+    QComboBox* cbFindCompound = nullptr;
+    ConfigurationBox* ColumnConfiguration = nullptr;
+    QTabWidget* pcMain = nullptr;
+    QWidget* tsData = nullptr;
+    QWidget* tsChrom = nullptr;
+    QPlainTextEdit* mmLog = nullptr;
+    QLabel* lbDataSet = nullptr;
+    QCheckBox *cbTgt = nullptr, *cbQ1 = nullptr, *cbQ2 = nullptr, *cbQ3 = nullptr;
+    QSlider* ChromSize = nullptr;
+    QCheckBox* cbEdit = nullptr;
+    QPushButton *btRefresh = nullptr, *btPrint = nullptr, *btExportText = nullptr,
+                *btExportExcel = nullptr;
+    QPushButton* btFocus = nullptr;
+    QCheckBox* cbQeditWindow = nullptr;
+    QToolButton *btUp = nullptr, *btDown = nullptr, *btLeft = nullptr, *btRight = nullptr;
+    QToolButton *btDelete = nullptr, *btInteg = nullptr, *btQuit = nullptr, *btSave = nullptr;
+    QLabel* lbCtrlArrow = nullptr;
+    QWidget *pnIntQuant = nullptr, *pnQuantOnly = nullptr;
+    QPushButton *btIntQuant = nullptr, *btQuantOnly = nullptr;
+    QPushButton *btZero = nullptr, *btReplace = nullptr, *btAverage = nullptr;
+    QAction* ActionOpenDirectory = nullptr;
+    QAction* ActionLoadMethod = nullptr;
+
+  signals:
+    // Before the data set is destroyed: views drop every reference into it.
+    void dataAboutToChange();
+    // After UpdateData built a new data set (or none).
+    void dataUpdated();
+    // After a refresh of the data set: grids rebuild their rows and columns.
+    void dataRefreshed();
+    void methPathChanged(const QString& methPath);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildLeftPane();
+    void buildMiddle(QWidget* middle);
+    void buildRightPane(QWidget* right);
+    void buildTreeMenu();
+    void loadSettings(const QString& path);
+    void applySettings();
+    void attachLog();
+    void showMethodInstructions();
+    void updateWarnings();
+    void updateDataPageLabel();
+    void treeClicked();
+    void openColumnFileDialog();
+    void chooseColumnFile(const QString& path);
+    void openStartPath();
+    void clearDataSet();
+    void showCalibrationTime();
+
+    TDataCache& cache_;
+    TLog& log_;
+    StartOptions options_;
+    SettingsStore settings_;
+    std::unique_ptr<TData> data_;
+    QString dataPath_;
+    QString methPath_;
+    QString copyMethodFolder_;
+    int logSink_ = 0;
+    bool startupDone_ = false;
+    QTimer* focusTimer_ = nullptr;
+    CopyMethodDialogs* copyDialogs_ = nullptr;
+    std::unique_ptr<CopyMethodDialogs> ownDialogs_;
+    QPointer<QWidget> dataPageWidget_;
+    QPointer<QWidget> chromPageWidget_;
+};
+
+} // namespace sorvane::ui

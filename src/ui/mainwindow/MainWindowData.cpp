@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: MIT
+// The main window's method and data path, the data set and its refresh, the start-up step and
+// the navigator's events.
+#include "ui/mainwindow/MainWindow.h"
+
+#include "ui/mainwindow/CopyMethod.h"
+#include "ui/navigator/DriveBox.h"
+#include "ui/navigator/FolderTree.h"
+#include "ui/widgets/ConfigurationBox.h"
+#include "ui/widgets/WarningColour.h"
+
+#include "columns/FormatPattern.h"
+#include "datafolder/Log.h"
+#include "datafolder/XFQuant.h"
+#include "model/Data.h"
+#include "model/DataFile.h"
+#include "model/PathRules.h"
+#include "platform/FileSystem.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace sorvane::ui {
+
+namespace {
+std::string utf8(const QString& path) {
+    return QDir::fromNativeSeparators(path).toStdString();
+}
+QString native(const std::string& path) {
+    return QDir::toNativeSeparators(QString::fromStdString(path));
+}
+bool isFolder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(QDir::fromNativeSeparators(path)).isDir();
+}
+bool isEntry(const QString& path) {
+    return IsBatchPath(utf8(path)) || IsAllDataPath(utf8(path));
+}
+// The folder a navigator path stands for (a batch or all-data entry gives its folder).
+QString entryFolder(const QString& path) {
+    return native(EntryFolder(utf8(path)));
+}
+} // namespace
+
+void TfmMain::SetDataPath(const QString& path) {
+    dataPath_ = path;
+    UpdateData();
+}
+
+void TfmMain::SetMethPath(const QString& path) {
+    methPath_ = path;
+    edMethod->setText(path);
+    edMethod->setToolTip(path);
+    QFont font = edMethod->font();
+    font.setItalic(false);
+    edMethod->setFont(font);
+    edMethod->setStyleSheet(QString());
+    emit methPathChanged(path);
+    if (LoadMethodHook && isFolder(path)) {
+        LoadMethodHook(path);
+    }
+    SetDataPath(QString());
+}
+
+void TfmMain::showMethodInstructions() {
+    const QString text = QString::fromLatin1(kMethodInstructions);
+    edMethod->clear();
+    edMethod->setPlaceholderText(text);
+    edMethod->setToolTip(text);
+    QFont font = edMethod->font();
+    font.setItalic(true);
+    edMethod->setFont(font);
+}
+
+void TfmMain::clearDataSet() {
+    emit dataAboutToChange();
+    data_.reset();
+    edCalibrated->clear();
+}
+
+void TfmMain::UpdateData() {
+    clearDataSet();
+    const std::string path = utf8(dataPath_);
+    if ((IsBatchPath(path) || IsAllDataPath(path)) && isFolder(entryFolder(dataPath_)) &&
+        isFolder(methPath_)) {
+        mmLog->setUpdatesEnabled(false);
+        TColumnModelLink link;
+        link.CompoundNames = &Columns.CompoundNames;
+        link.FindColumn = [this](TGridColumnType type) -> TSortColumn* {
+            return Columns.Find(type);
+        };
+        data_ = std::make_unique<TData>(path, utf8(methPath_), cache_, link);
+        Refresh();
+        mmLog->setUpdatesEnabled(true);
+    } else {
+        cbFindCompound->clear();
+        updateWarnings();
+    }
+    updateDataPageLabel();
+    emit dataUpdated();
+    focusTimer_->start();
+}
+
+void TfmMain::Refresh() {
+    const int selected = Directory->currentRow();
+    const QString selectedText =
+        selected >= 0 && selected < Directory->listing().Count()
+            ? QString::fromStdString(
+                  Directory->listing().Items()[static_cast<std::size_t>(selected)].Text)
+            : QString();
+    Directory->rebuild();
+    if (!selectedText.isEmpty()) {
+        Directory->selectText(selectedText);
+    }
+    if (!data_) {
+        emit dataRefreshed();
+        return;
+    }
+    const int page = pcMain->currentIndex();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        data_->Refresh();
+        showCalibrationTime();
+        QStringList names;
+        for (const std::string& name : data_->Compound) {
+            names.append(QString::fromStdString(name));
+        }
+        names.sort(Qt::CaseInsensitive);
+        cbFindCompound->clear();
+        cbFindCompound->addItems(names);
+        cbFindCompound->setCurrentIndex(-1);
+        SignalCount = int(cbTgt->isChecked()) + int(cbQ1->isChecked()) + int(cbQ2->isChecked()) +
+                      int(cbQ3->isChecked());
+        updateWarnings();
+    } catch (const std::exception& e) {
+        log_.Write(std::string("Refresh failed: ") + e.what());
+    }
+    QApplication::restoreOverrideCursor();
+    updateDataPageLabel();
+    emit dataRefreshed();
+    focusTimer_->start();
+    pcMain->setCurrentIndex(page);
+}
+
+void TfmMain::showCalibrationTime() {
+    edCalibrated->clear();
+    const TColumn* column = Columns.Find(TGridColumnType::gcCalibrated);
+    if (data_ && data_->QuantDb->IsLoaded() && column) {
+        edCalibrated->setText(QString::fromStdString(
+            FormatDateTime(column->Format, data_->MethodCalibrated(), Columns.Regional)));
+    }
+}
+
+void TfmMain::updateWarnings() {
+    bool requant = false;
+    bool missingResults = false;
+    if (data_) {
+        for (const TDataFile* df : *data_) {
+            requant = requant || data_->NeedsRequant(*df);
+            missingResults = missingResults || !df->QuantRes->IsLoaded();
+        }
+    }
+    edCalibrated->setToolTip(requant ? QString::fromLatin1(kCalibrationWarning) : QString());
+    SetWarningBackground(edCalibrated, requant);
+    SetWarningBackground(pnQuantOnly, requant);
+    SetWarningBackground(pnIntQuant, missingResults);
+}
+
+void TfmMain::UpdateCopyMethodWarning() {
+    const std::string folder = EntryFolder(utf8(Directory->directory()));
+    SetWarningBackground(pnCopyMethod,
+                         ContainsDataFolders(folder) && !ContainsMethodFolders(folder));
+}
+
+void TfmMain::OpenTreeEntry() {
+    const QString path = Directory->selectedPath();
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().toUpper() == QLatin1String("M")) {
+        SetMethPath(path);
+        return;
+    }
+    LoadDataPath = path;
+    SetDataPath(path);
+}
+
+void TfmMain::OpenPathInTree(const QString& path) {
+    const QString clean = WithoutTrailingSeparator(path);
+    const bool plainFolder =
+        isFolder(clean) && !IsMethodPath(utf8(clean)) && !IsDataFolderPath(utf8(clean));
+    const QString folder = plainFolder ? clean : native(ExtractFileDir(utf8(clean)));
+    if (!Directory->setDirectory(folder)) {
+        Directory->rebuild(); // already there: the lists are read again
+    }
+    if (plainFolder) {
+        Directory->setCurrentRow(Directory->listing().CurrentIndex());
+    } else {
+        const QString name = QString::fromStdString(std::string(ExtractFileName(utf8(clean))));
+        if (!Directory->selectText(name, std::max(Directory->currentRow(), 0))) {
+            UpdateCopyMethodWarning();
+            return;
+        }
+    }
+    UpdateCopyMethodWarning();
+    OpenTreeEntry();
+}
+
+void TfmMain::treeClicked() {
+    const TFolderItemKind kind = Directory->selectedKind();
+    if (kind != TFolderItemKind::Method && kind != TFolderItemKind::Batch &&
+        kind != TFolderItemKind::AllData && !IsDataFolderPath(utf8(Directory->selectedPath()))) {
+        Directory->openCurrent();
+    }
+    UpdateCopyMethodWarning();
+}
+
+void TfmMain::CopyMethod() {
+    if (!copyDialogs_) {
+        ownDialogs_ = std::make_unique<WidgetCopyMethodDialogs>(this);
+        copyDialogs_ = ownDialogs_.get();
+    }
+    QString folder = Directory->directory();
+    if (!isFolder(folder)) {
+        folder = entryFolder(folder);
+    }
+    const CopyMethodResult result = CopyMethodFrom(folder, copyMethodFolder_, *copyDialogs_);
+    if (result.Method.isEmpty()) {
+        if (!result.Error.isEmpty()) {
+            log_.Write(result.Error.toStdString());
+        }
+        return;
+    }
+    Directory->rebuild();
+    SetMethPath(result.Method);
+    QApplication::processEvents();
+    OpenPathInTree(result.Method);
+}
+
+bool TfmMain::LoadColumnConfiguration(const QString& path) {
+    bool loaded = false;
+    try {
+        loaded = Columns.LoadFromFile(utf8(path));
+    } catch (const std::exception& e) {
+        log_.Write(std::string("Column configuration not loaded: ") + e.what());
+    }
+    return loaded;
+}
+
+void TfmMain::chooseColumnFile(const QString& path) {
+    ColumnConfiguration->setPath(path);
+    ColumnConfiguration->setWarning(false);
+    LoadColumnConfiguration(path);
+    UpdateData();
+}
+
+void TfmMain::openColumnFileDialog() {
+    const QString current = ColumnConfiguration->path();
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open"), current,
+                                     QStringLiteral("Column configuration files (*.col)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    LoadColumnConfiguration(path);
+    UpdateData();
+    ColumnConfiguration->setWarning(false);
+    ColumnConfiguration->setPath(QDir::toNativeSeparators(path));
+}
+
+void TfmMain::StartupStep() {
+    startupDone_ = true;
+    if (ColumnConfiguration->path().isEmpty()) {
+        ColumnConfiguration->setPath(SettingsFile(QStringLiteral("Default.col")));
+    }
+    cbFindCompound->setCurrentIndex(-1);
+    cbFindCompound->setPlaceholderText(QStringLiteral("Start typing a compound name"));
+    ColumnConfiguration->setWarning(true);
+    ColumnConfiguration->setWarning(!LoadColumnConfiguration(ColumnConfiguration->path()));
+    pcMain->setCurrentIndex(0);
+    BringToFront();
+
+    LoadDataPath = isFolder(ParamDataPath) ? ParamDataPath : LastExitDataPath;
+    const QString folder = isEntry(LoadDataPath) ? entryFolder(LoadDataPath) : LoadDataPath;
+    if (isFolder(folder)) {
+        Directory->setDirectory(folder);
+    }
+    LoadMethPath = isFolder(ParamMethPath) ? ParamMethPath : LastExitMethPath;
+    if (isFolder(LoadMethPath)) {
+        SetMethPath(LoadMethPath);
+    }
+    UpdateCopyMethodWarning();
+    openStartPath();
+}
+
+void TfmMain::openStartPath() {
+    QString path = options_.OpenPath;
+    if (path.isEmpty()) {
+        return;
+    }
+    // A folder that holds data folders opens as its all-data entry.
+    if (isFolder(path) && !IsMethodPath(utf8(path)) && ContainsDataFolders(utf8(path))) {
+        path = native(AllDataPath(utf8(path)));
+    }
+    const QString folder = entryFolder(path);
+    if (!isFolder(folder) || (IsBatchPath(utf8(path)) && !QFileInfo::exists(path))) {
+        log_.Write("Cannot open " + path.toStdString() + ": no such batch file or folder");
+        return;
+    }
+    OpenPathInTree(path);
+}
+
+} // namespace sorvane::ui
