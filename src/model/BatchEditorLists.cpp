@@ -88,13 +88,21 @@ bool TBatchEditorLists::NameValid() const {
 
 TDataFile* TBatchEditorLists::TakeFromCache(const std::string& name) {
     const std::string path = JoinPath(DataPath, name);
-    int index = -1;
+    if (cached_.size() != cache_.size()) {
+        cached_.clear();
+        for (TDataFile* file : cache_) {
+            cached_.emplace(platform::UpperForCompare(file->FileName), file);
+        }
+    }
     // A file the cache holds already is taken as it is, so that the editor never re-points a
     // file of the loaded data set to another data set or method.
-    if (cache_.Find(path, index)) {
-        return cache_[static_cast<std::size_t>(index)];
+    const auto it = cached_.find(platform::UpperForCompare(path));
+    if (it != cached_.end()) {
+        return it->second;
     }
-    return cache_.Get(path, nullptr);
+    TDataFile* file = cache_.Get(path, nullptr);
+    cached_.emplace(platform::UpperForCompare(path), file);
+    return file;
 }
 
 void TBatchEditorLists::FillMembers() {

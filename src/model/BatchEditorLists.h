@@ -11,6 +11,7 @@
 // (on the first build) or the current selection (afterwards), so that a data folder the analyst
 // moved back to Available stays there while they go on typing a new name.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/DataFileList.h"
@@ -76,6 +77,8 @@ class TBatchEditorLists {
     void FillMembers();
 
     TDataCache& cache_;
+    // The cache's files by upper-cased path, rebuilt when the cache grew behind the editor.
+    std::unordered_map<std::string, TDataFile*> cached_;
     bool built_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 #include <stdexcept>
 
 #include "export/ExportFiles.h"
@@ -206,17 +207,25 @@ void ExportDialog::exportNow() {
         if (!loadConfiguration()) {
             return;
         }
-        QProgressDialog progress("Exporting ...", "Cancel", 0, 1, this);
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(0);
-        const bool showProgress = dataSet_->size() >= progressThreshold_;
+        // Large data sets show a progress window whose "Cancel" abandons the export; the
+        // exporters write nothing until the whole file is built.
+        std::unique_ptr<QProgressDialog> progress;
+        if (dataSet_->size() >= progressThreshold_) {
+            progress = std::make_unique<QProgressDialog>("Exporting ...", "Cancel", 0,
+                                                         static_cast<int>(dataSet_->size()), this);
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(0);
+        }
         auto onProgress = [&](std::size_t done, std::size_t total) {
-            if (showProgress) {
-                progress.setMaximum(static_cast<int>(total));
-                progress.setValue(static_cast<int>(done));
+            if (progress) {
+                progress->setMaximum(static_cast<int>(total));
+                progress->setValue(static_cast<int>(done));
                 QApplication::processEvents();
+                if (progress->wasCanceled()) {
+                    throw ExportCancelled();
+                }
             }
-            if (progress.wasCanceled() || (probe_ && !probe_(done, total))) {
+            if (probe_ && !probe_(done, total)) {
                 throw ExportCancelled();
             }
         };

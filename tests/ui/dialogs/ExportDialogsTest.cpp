@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -176,8 +177,21 @@ class ExportDialogsTest : public QObject {
         dialog->prepare(set_.get());
         dialog->configurationBox()->setPath(config_);
         dialog->setResult(QDialog::Rejected);
-        dialog->setProgressProbe([](std::size_t done, std::size_t) { return done < 2; });
+        // "Cancel" of the progress window, pressed after the first data file.
+        ExportDialog* d = dialog.get();
+        bool cancelled = false;
+        dialog->setProgressProbe([d, &cancelled](std::size_t done, std::size_t) {
+            if (done == 1) {
+                if (auto* progress = d->findChild<QProgressDialog*>()) {
+                    progress->cancel();
+                    cancelled = true;
+                }
+            }
+            return true;
+        });
         dialog->exportNow();
+        QVERIFY(cancelled);
+        QVERIFY(dialog->findChild<QProgressDialog*>() == nullptr); // gone with the export
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
         QVERIFY(dialogs_.questions.isEmpty());
         QVERIFY(dialogs_.messages.isEmpty());
