@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds Sorvane into ./build (Release with debug info).  Compiles through ccache
 # when it is installed, so that unchanged code is not compiled twice (also across clones: paths
-# are hashed relative to the project).
+# are hashed relative to the project).  TARGETS (space-separated) builds only those targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -11,4 +11,8 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" "$@" >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+targets=()
+for t in ${TARGETS:-}; do
+    targets+=(--target "$t")
+done
+cmake --build "$BUILD_DIR" -j "$(nproc)" "${targets[@]}"

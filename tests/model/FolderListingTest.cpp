@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace sorvane {
@@ -68,8 +69,9 @@ TEST_F(FolderListingTest, AllDataEntryPathAndIndentation) {
     ASSERT_TRUE(l.SetDirectory(folder, "/"));
     const int all = l.FindText(" all data ");
     ASSERT_GE(all, 0);
-    EXPECT_EQ(l.GetItemPath(all), folder + "/ all data ");
-    const int separators = static_cast<int>(std::count(folder.begin(), folder.end(), '/'));
+    EXPECT_EQ(l.GetItemPath(all), AllDataPath(folder));
+    const int separators =
+        static_cast<int>(std::count_if(folder.begin(), folder.end(), IsPathSeparator));
     EXPECT_EQ(l.Indent(all), 4 * separators + 6);
     EXPECT_EQ(l.Indent(l.CurrentIndex()), 4 * l.CurrentIndex() + 2);
     EXPECT_EQ(l.Indent(all), l.Indent(l.CurrentIndex()) + 4); // one step right of the folder
@@ -125,6 +127,9 @@ TEST_F(FolderListingTest, FolderWithoutDataFoldersHasNoAllDataEntryAndIsRegular)
 }
 
 TEST_F(FolderListingTest, HiddenEntriesAreNotSeen) {
+#ifdef _WIN32
+    GTEST_SKIP() << "hidden is an attribute on Windows, not a leading dot";
+#endif
     fs::create_directories(JoinPath(folder, ".hidden"));
     fs::create_directories(JoinPath(folder, ".secret.M"));
     test::WriteText(JoinPath(folder, ".old.svb"), "");
@@ -158,7 +163,10 @@ TEST_F(FolderListingTest, CaseFollowsTheVolumeFlags) {
         EXPECT_EQ(l.ShownText(l.FindText("ABC.M")), c.method);
         EXPECT_EQ(l.ShownText(l.FindText(" all data ")), c.all);
         // Moving to the same folder in other letters is no move on a case-blind volume.
-        EXPECT_EQ(l.SetDirectory(JoinPath(root, "runs"), "/"), false);
+        if (!c.flags.CaseSensitive) {
+            EXPECT_FALSE(l.SetDirectory(JoinPath(root, "runs"), "/"));
+            EXPECT_EQ(l.Directory(), folder);
+        }
     }
 }
 

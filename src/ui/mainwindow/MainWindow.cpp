@@ -16,10 +16,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
@@ -42,6 +44,12 @@ TfmMain::TfmMain(TDataCache& cache, TLog& log, const StartOptions& options,
     setWindowTitle(QStringLiteral("Sorvane - C.02.03"));
     setMinimumSize(800, 630);
     resize(1046, 630);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // A small screen gets the window at its available size (never below the minimum).
+        const QSize room = screen->availableGeometry().size();
+        resize(std::max(800, std::min(1046, room.width())),
+               std::max(630, std::min(630, room.height())));
+    }
     // The settings file is read while the window is created, before anything uses it.
     loadSettings(settingsPath);
     ReviewList.LoadFromFile(SettingsFile("Review.ini").toStdString());
@@ -80,6 +88,10 @@ TfmMain::TfmMain(TDataCache& cache, TLog& log, const StartOptions& options,
         }
     });
     qApp->installEventFilter(this);
+    // Hints stay up to 15 seconds.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->setToolTipDuration(15000);
+    }
     showMethodInstructions();
     UpdateData();
     pcMain->setCurrentIndex(0);

@@ -175,6 +175,11 @@ class TfmMain : public QMainWindow {
     void buildLeftPane();
     void buildMiddle(QWidget* middle);
     void buildRightPane(QWidget* right);
+    QWidget* buildChromGroup(QWidget* right);
+    QWidget* buildDataGroup(QWidget* right);
+    QWidget* buildQEditGroup(QWidget* right);
+    QWidget* buildQuantGroup(QWidget* right);
+    QWidget* buildCalibrateGroup(QWidget* right);
     void buildTreeMenu();
     void loadSettings(const QString& path);
     void applySettings();

@@ -60,14 +60,14 @@ QToolButton* tool(const QString& text, const char* name, QWidget* parent) {
     auto* b = named(new QToolButton(parent), name, text);
     b->setText(text);
     b->setEnabled(false);
-    b->setFixedSize(38, 24);
+    b->setFixedSize(44, 22);
     return b;
 }
 
 QToolButton* arrow(Qt::ArrowType type, const char* name, const QString& text, QWidget* parent) {
     QToolButton* b = tool(text, name, parent);
     b->setArrowType(type);
-    b->setFixedSize(28, 24);
+    b->setFixedSize(26, 22);
     return b;
 }
 
@@ -171,6 +171,15 @@ void TfmMain::buildRightPane(QWidget* right) {
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
 
+    l->addWidget(buildChromGroup(right));
+    l->addWidget(buildDataGroup(right));
+    l->addWidget(buildQEditGroup(right));
+    l->addWidget(buildQuantGroup(right));
+    l->addWidget(buildCalibrateGroup(right));
+    l->addStretch(1);
+}
+
+QWidget* TfmMain::buildChromGroup(QWidget* right) {
     auto* gbChrom = named(new QGroupBox(QStringLiteral("Chromatograms"), right), "gbChrom");
     auto* chrom = compact(new QGridLayout(gbChrom));
     cbTgt = check(QStringLiteral("Target signal"), "cbTgt", gbChrom, true);
@@ -186,8 +195,11 @@ void TfmMain::buildRightPane(QWidget* right) {
     ChromSize->setRange(1, 10);
     ChromSize->setValue(3);
     chrom->addWidget(ChromSize, 2, 0, 1, 3);
-    l->addWidget(gbChrom);
 
+    return gbChrom;
+}
+
+QWidget* TfmMain::buildDataGroup(QWidget* right) {
     auto* gbData = named(new QGroupBox(QStringLiteral("Data"), right), "gbData");
     auto* data = compact(new QVBoxLayout(gbData));
     cbEdit = check(QStringLiteral("Edit (F2)"), "cbEdit", gbData, false);
@@ -206,8 +218,11 @@ void TfmMain::buildRightPane(QWidget* right) {
                        static_cast<QWidget*>(btExportExcel)}) {
         data->addWidget(w);
     }
-    l->addWidget(gbData);
 
+    return gbData;
+}
+
+QWidget* TfmMain::buildQEditGroup(QWidget* right) {
     auto* gbQEdit = named(new QGroupBox(QStringLiteral("DataAnalysis - QEdit"), right), "gbQEdit");
     auto* qedit = compact(new QVBoxLayout(gbQEdit));
     btFocus = button(QStringLiteral("Focus (F6)"), "btFocus", gbQEdit, false);
@@ -236,8 +251,11 @@ void TfmMain::buildRightPane(QWidget* right) {
     lbCtrlArrow = named(new QLabel(QStringLiteral("Ctrl+Keyboard Arrow"), gbQEdit), "lbCtrlArrow");
     lbCtrlArrow->setStyleSheet(QStringLiteral("color: grey"));
     qedit->addWidget(lbCtrlArrow);
-    l->addWidget(gbQEdit);
 
+    return gbQEdit;
+}
+
+QWidget* TfmMain::buildQuantGroup(QWidget* right) {
     auto* gbQuant = named(new QGroupBox(QStringLiteral("Quant selected files"), right), "gbQuant");
     auto* quant = compact(new QVBoxLayout(gbQuant));
     quant->setSpacing(0);
@@ -247,8 +265,11 @@ void TfmMain::buildRightPane(QWidget* right) {
     pnQuantOnly = panelFor(btQuantOnly, "pnQuantOnly", gbQuant);
     quant->addWidget(pnIntQuant);
     quant->addWidget(pnQuantOnly);
-    l->addWidget(gbQuant);
 
+    return gbQuant;
+}
+
+QWidget* TfmMain::buildCalibrateGroup(QWidget* right) {
     auto* gbCal = named(new QGroupBox(QStringLiteral("Calibrate method"), right), "gbCalibrate");
     auto* cal = compact(new QVBoxLayout(gbCal));
     btZero = button(QStringLiteral("Zero"), "btZero", gbCal, false);
@@ -257,8 +278,7 @@ void TfmMain::buildRightPane(QWidget* right) {
     cal->addWidget(btZero);
     cal->addWidget(btReplace);
     cal->addWidget(btAverage);
-    l->addWidget(gbCal);
-    l->addStretch(1);
+    return gbCal;
 }
 
 void TfmMain::buildTreeMenu() {

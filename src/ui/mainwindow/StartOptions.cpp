@@ -44,7 +44,7 @@ StartOptions ParseStartOptions(const QStringList& arguments, const QString& curr
             } else {
                 o.Service = value;
             }
-        } else if (a.startsWith(QLatin1String("--"))) {
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             o.Ignored.append(a);
         } else {
             positional.append(a);

@@ -92,8 +92,11 @@ QString FolderTree::directory() const {
 }
 
 bool FolderTree::setDirectory(const QString& path) {
+    // The flags of the volume of the folder the path stands for (a batch or all-data entry names
+    // no folder of its own).
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::current().filePath(path);
     listing_.SetVolumeFlags(
-        VolumeFlagsOf(QDir::isAbsolutePath(path) ? path : QDir::current().filePath(path)));
+        VolumeFlagsOf(fromUtf8(EntryFolder(QDir::fromNativeSeparators(absolute).toStdString()))));
     std::string folder;
     if (!listing_.SetDirectory(QDir::fromNativeSeparators(path).toStdString(),
                                QDir::currentPath().toStdString(), &folder)) {
