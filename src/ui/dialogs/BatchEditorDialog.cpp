@@ -72,6 +72,44 @@ QTableView* BatchEditorDialog::makeGrid(BatchListModel* model) {
     return grid;
 }
 
+void BatchEditorDialog::connectDoubleClicks() {
+    connect(gridAvailable_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) {
+            lists_.Select({index.row()});
+            refreshGrids();
+        }
+    });
+    connect(gridSelected_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) {
+            lists_.Deselect({index.row()});
+            refreshGrids();
+        }
+    });
+}
+
+QLayout* BatchEditorDialog::buildMoveButtons() {
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch();
+    const struct {
+        const char* text;
+        const char* hint;
+        void (BatchEditorDialog::*slot)();
+    } kMoves[] = {{">>", "Select All", &BatchEditorDialog::selectAll},
+                  {">", "Select Highlighted", &BatchEditorDialog::selectHighlighted},
+                  {"<", "Deselect Highlighted", &BatchEditorDialog::deselectHighlighted},
+                  {"<<", "Deselect All", &BatchEditorDialog::deselectAll}};
+    for (const auto& move : kMoves) {
+        auto* button = new QPushButton(move.text, this);
+        button->setToolTip(move.hint);
+        button->setAccessibleName(move.hint);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, move.slot);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch();
+    return buttons;
+}
+
 void BatchEditorDialog::build() {
     setObjectName("fmBatchEditor");
     setWindowTitle("Batch editor");
@@ -94,38 +132,8 @@ void BatchEditorDialog::build() {
     gridSelected_ = makeGrid(selectedModel_);
     gridSelected_->setObjectName("GridSelected");
     gridSelected_->setAccessibleName("Selected");
-    connect(gridAvailable_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) {
-            lists_.Select({index.row()});
-            refreshGrids();
-        }
-    });
-    connect(gridSelected_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid()) {
-            lists_.Deselect({index.row()});
-            refreshGrids();
-        }
-    });
-
-    auto* buttons = new QVBoxLayout;
-    buttons->addStretch();
-    const struct {
-        const char* text;
-        const char* hint;
-        void (BatchEditorDialog::*slot)();
-    } kMoves[] = {{">>", "Select All", &BatchEditorDialog::selectAll},
-                  {">", "Select Highlighted", &BatchEditorDialog::selectHighlighted},
-                  {"<", "Deselect Highlighted", &BatchEditorDialog::deselectHighlighted},
-                  {"<<", "Deselect All", &BatchEditorDialog::deselectAll}};
-    for (const auto& move : kMoves) {
-        auto* button = new QPushButton(move.text, this);
-        button->setToolTip(move.hint);
-        button->setAccessibleName(move.hint);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, move.slot);
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
+    connectDoubleClicks();
+    QLayout* buttons = buildMoveButtons();
 
     auto* lists = new QGridLayout;
     lists->addWidget(new QLabel("Available", this), 0, 0);

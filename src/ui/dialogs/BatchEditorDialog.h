@@ -15,6 +15,7 @@
 #include "ui/dialogs/BatchListModel.h"
 
 class QComboBox;
+class QLayout;
 class QPushButton;
 class QTableView;
 
@@ -74,6 +75,8 @@ class BatchEditorDialog : public QDialog {
 
   private:
     void build();
+    void connectDoubleClicks();
+    QLayout* buildMoveButtons();
     QTableView* makeGrid(BatchListModel* model);
     void nameChanged(const QString& text);
     void refreshGrids();

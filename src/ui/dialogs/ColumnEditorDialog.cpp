@@ -44,24 +44,7 @@ ColumnEditorDialog::ColumnEditorDialog(FileDialogs& dialogs, SettingsStore* sett
 
 ColumnEditorDialog::~ColumnEditorDialog() = default;
 
-void ColumnEditorDialog::build() {
-    setObjectName("fmColumnEditor");
-    setWindowTitle("Column set editor");
-
-    auto* label = new QLabel("Column configuration", this);
-    box_ = new ConfigurationBox(this);
-    box_->setObjectName("edColumnConfiguration");
-    // The editor's own menu: "Open ..." and the folder's files, no "Editor ...".
-    box_->setEditorEnabled(false);
-    for (QAction* action : box_->menu()->actions()) {
-        if (action->text() == "Editor ...") {
-            action->setVisible(false);
-        }
-    }
-    connect(box_, &ConfigurationBox::openRequested, this, &ColumnEditorDialog::openFile);
-    connect(box_, &ConfigurationBox::fileChosen, this,
-            [this](const QString& path) { loadFromFile(path); });
-
+void ColumnEditorDialog::buildGrid() {
     model_ = new ColumnEditorModel(this);
     grid_ = new QTableView(this);
     grid_->setObjectName("Grid");
@@ -85,6 +68,27 @@ void ColumnEditorDialog::build() {
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QTableView::customContextMenuRequested, this,
             &ColumnEditorDialog::showGridMenu);
+}
+
+void ColumnEditorDialog::build() {
+    setObjectName("fmColumnEditor");
+    setWindowTitle("Column set editor");
+
+    auto* label = new QLabel("Column configuration", this);
+    box_ = new ConfigurationBox(this);
+    box_->setObjectName("edColumnConfiguration");
+    // The editor's own menu: "Open ..." and the folder's files, no "Editor ...".
+    box_->setEditorEnabled(false);
+    for (QAction* action : box_->menu()->actions()) {
+        if (action->text() == "Editor ...") {
+            action->setVisible(false);
+        }
+    }
+    connect(box_, &ConfigurationBox::openRequested, this, &ColumnEditorDialog::openFile);
+    connect(box_, &ConfigurationBox::fileChosen, this,
+            [this](const QString& path) { loadFromFile(path); });
+
+    buildGrid();
 
     auto* hint = new QLabel("Drag and drop rows to re-order", this);
     hint->setStyleSheet("color: grey; font-style: italic;");

@@ -64,6 +64,7 @@ class ColumnEditorDialog : public QDialog {
 
   private:
     void build();
+    void buildGrid();
     void showGridMenu(const QPoint& pos);
     void fitColumns();
 

@@ -53,10 +53,7 @@ ExportDialog::ExportDialog(TColumns& mainColumns, FileDialogs& dialogs, Settings
 
 ExportDialog::~ExportDialog() = default;
 
-void ExportDialog::build(const QString& caption, const QString& section, QWidget* extra) {
-    setWindowTitle(caption);
-    section_ = section;
-
+void ExportDialog::buildControls() {
     edFileName_ = new QLineEdit(this);
     edFileName_->setObjectName("edFileName");
     edFileName_->setReadOnly(true);
@@ -87,7 +84,12 @@ void ExportDialog::build(const QString& caption, const QString& section, QWidget
         edColumnConfiguration_->setPath(p);
         edColumnConfiguration_->setWarning(false);
     });
+}
 
+void ExportDialog::build(const QString& caption, const QString& section, QWidget* extra) {
+    setWindowTitle(caption);
+    section_ = section;
+    buildControls();
     auto* saveTo = new QLabel("Save to", this);
     saveTo->setBuddy(edFileName_);
     auto* configuration = new QLabel("Column configuration", this);
@@ -196,48 +198,55 @@ bool ExportDialog::loadConfiguration() {
     return true;
 }
 
+// Large data sets show a progress window whose "Cancel" abandons the export; the exporters write
+// nothing until the whole file is built.
+std::string ExportDialog::writeWithProgress() {
+    std::unique_ptr<QProgressDialog> progress;
+    if (dataSet_->size() >= progressThreshold_) {
+        progress = std::make_unique<QProgressDialog>("Exporting ...", "Cancel", 0,
+                                                     static_cast<int>(dataSet_->size()), this);
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+    }
+    auto onProgress = [&](std::size_t done, std::size_t total) {
+        if (progress) {
+            progress->setMaximum(static_cast<int>(total));
+            progress->setValue(static_cast<int>(done));
+            QApplication::processEvents();
+            if (progress->wasCanceled()) {
+                throw ExportCancelled();
+            }
+        }
+        if (probe_ && !probe_(done, total)) {
+            throw ExportCancelled();
+        }
+    };
+    return writeExport(edFileName_->text().toStdString(), onProgress);
+}
+
 void ExportDialog::exportNow() {
     if (dataSet_ == nullptr) {
         return;
     }
     saveSettings();
     std::string file;
+    QString failure;
     {
         WaitCursor wait;
         if (!loadConfiguration()) {
             return;
         }
-        // Large data sets show a progress window whose "Cancel" abandons the export; the
-        // exporters write nothing until the whole file is built.
-        std::unique_ptr<QProgressDialog> progress;
-        if (dataSet_->size() >= progressThreshold_) {
-            progress = std::make_unique<QProgressDialog>("Exporting ...", "Cancel", 0,
-                                                         static_cast<int>(dataSet_->size()), this);
-            progress->setWindowModality(Qt::WindowModal);
-            progress->setMinimumDuration(0);
-        }
-        auto onProgress = [&](std::size_t done, std::size_t total) {
-            if (progress) {
-                progress->setMaximum(static_cast<int>(total));
-                progress->setValue(static_cast<int>(done));
-                QApplication::processEvents();
-                if (progress->wasCanceled()) {
-                    throw ExportCancelled();
-                }
-            }
-            if (probe_ && !probe_(done, total)) {
-                throw ExportCancelled();
-            }
-        };
         try {
-            file = writeExport(edFileName_->text().toStdString(), onProgress);
+            file = writeWithProgress();
         } catch (const ExportCancelled&) {
             return;
         } catch (const std::exception& e) {
-            progress.reset();
-            dialogs_.message(this, QString::fromStdString(e.what()));
-            return;
+            failure = QString::fromStdString(e.what());
         }
+    }
+    if (!failure.isEmpty()) {
+        dialogs_.message(this, failure); // nothing after a failed write runs
+        return;
     }
     lastExport_ = QString::fromStdString(file);
     if (dialogs_.askYesNo(this, openQuestion() + "\n\n" + lastExport_)) {

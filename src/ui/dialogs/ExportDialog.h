@@ -96,6 +96,8 @@ class ExportDialog : public QDialog {
     void done(int result) override;
 
   private:
+    void buildControls();
+    std::string writeWithProgress();
     void loadSettings();
     void saveSettings() const;
     void showStep();
