@@ -16,6 +16,7 @@
 #include "ui/dialogs/ColumnEditorModel.h"
 #include "ui/dialogs/DialogGeometry.h"
 #include "ui/dialogs/FileDialogs.h"
+#include "ui/dialogs/FrozenColumn.h"
 #include "ui/settings/SettingsStore.h"
 #include "ui/widgets/ConfigurationBox.h"
 
@@ -68,6 +69,8 @@ void ColumnEditorDialog::buildGrid() {
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QTableView::customContextMenuRequested, this,
             &ColumnEditorDialog::showGridMenu);
+    // The "Column" cells stay at the left while the other columns scroll.
+    new FrozenColumn(grid_);
 }
 
 void ColumnEditorDialog::build() {

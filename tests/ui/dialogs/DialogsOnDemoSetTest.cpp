@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -98,6 +99,17 @@ class DialogsOnDemoSetTest : public QObject {
         QVERIFY(!editor.box()->isWarning());
         editor.grid()->selectRow(2);
         Picture(editor, "dialog-column-editor.png");
+        // Scrolled to the right, the "Column" cells stay in place.
+        editor.show();
+        QTest::qWait(20);
+        QScrollBar* bar = editor.grid()->horizontalScrollBar();
+        bar->setValue(bar->maximum());
+        const QModelIndex name = editor.model()->index(2, ColumnEditorModel::ColName);
+        const QWidget* fixed = editor.grid()->findChild<QTableView*>("GridFixed");
+        QVERIFY(fixed != nullptr && fixed->isVisible());
+        QCOMPARE(fixed->geometry().width(), editor.grid()->columnWidth(0));
+        QVERIFY(name.isValid());
+        Picture(editor, "dialog-column-editor-scrolled.png");
     }
 
     void exportsOfTheWholeSet() {
