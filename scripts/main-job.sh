@@ -74,7 +74,8 @@ if [ ! -x "$GUI" ]; then
     exit 1
 fi
 # The stand-in Data Analysis serves the window's commands; one is enough.
-if ! pgrep -f 'sorvane-standin-da( |$)' >/dev/null 2>&1; then
+# (Matched on the program name, the first word of a command line, not on any mention of it.)
+if ! pgrep -f '^[^ ]*sorvane-standin-da( |$)' >/dev/null 2>&1; then
     "$STANDIN" MSDA --log "$OUT/standin.log" >"$OUT/standin.out" 2>&1 &
     echo "  stand-in Data Analysis: started (pid $!, log $OUT/standin.log)"
 else

@@ -78,6 +78,7 @@ class MainWindowStatesTest : public QObject {
     void copyMethodAsksAgainForANonMethod();
     void copyMethodWarningFollowsTheFolder();
     void f2SwitchesEditOnOnly();
+    void treeClicksWalkAndOpen();
 
   private:
     std::unique_ptr<DemoScratch> demo;
@@ -240,6 +241,39 @@ void MainWindowStatesTest::f2SwitchesEditOnOnly() {
     QVERIFY(m.cbEdit->isChecked());
     QTest::keyClick(m.Directory, Qt::Key_F2);
     QVERIFY(m.cbEdit->isChecked());
+}
+
+void MainWindowStatesTest::treeClicksWalkAndOpen() {
+    TfmMain& m = *w->window;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    sorvane::ui::FolderTree& tree = *m.Directory;
+    QVERIFY(tree.setDirectory(demo->root()));
+    const auto rectOf = [&](const char* text) {
+        const int row = tree.listing().FindText(text);
+        return tree.visualItemRect(tree.item(row));
+    };
+    // A double click on a method makes it the method and loads no data.
+    // (A double click begins with a press, which the test sends itself.)
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, rectOf("VOCPAH.M").center());
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, rectOf("VOCPAH.M").center());
+    QTRY_COMPARE(m.MethPath(), QDir::toNativeSeparators(demo->method()));
+    QCOMPARE(tree.directory(), QDir::toNativeSeparators(demo->root())); // no walk into a method
+    // One click walks into a plain folder.
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, rectOf("data").center());
+    QTRY_COMPARE(tree.directory(), QDir::toNativeSeparators(demo->data()));
+    QVERIFY(ShowsWarning(m.pnCopyMethod));
+    // Enter on the all-data entry opens the data set.
+    tree.setCurrentRow(tree.listing().FindText(" all data "));
+    QTest::keyClick(tree.viewport(), Qt::Key_Return);
+    QVERIFY(m.Data() != nullptr);
+    QCOMPARE(m.DataPath(), allData(QDir::toNativeSeparators(demo->data())));
+    QCOMPARE(m.LoadDataPath, m.DataPath());
+    // A click on the ancestor walks back up and leaves the data set alone.
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                      tree.visualItemRect(tree.item(tree.listing().CurrentIndex() - 1)).center());
+    QTRY_COMPARE(tree.directory(), QDir::toNativeSeparators(demo->root()));
+    QVERIFY(m.Data() != nullptr);
 }
 
 QTEST_MAIN(MainWindowStatesTest)

@@ -79,7 +79,10 @@ void FolderTreeTest::enterAndDoubleClickOnlyReport() {
     QTest::keyClick(tree.viewport(), Qt::Key_Return);
     QCOMPARE(entered.size(), 1);
     const QRect r = tree.visualItemRect(tree.currentItem());
+    QSignalSpy doubleClicked(&tree, &QListWidget::itemDoubleClicked);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, r.center());
+    QCOMPARE(doubleClicked.size(), 1);
     QCOMPARE(tree.directory(), before);
     // Opening the selected item is the owner's decision.
     QVERIFY(tree.openCurrent());
