@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window program: one instance per user and settings folder, the data-file cache and the log
 // before any window, then the main window.
+#include "ui/dialogs/FileDialogs.h"
+#include "ui/dialogs/MainWindowDialogs.h"
 #include "ui/grids/ChromGridPage.h"
 #include "ui/grids/DataGridPage.h"
 #include "ui/mainwindow/MainCommands.h"
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
         }
         // The windows of the command runner, the column set editor, the batch dialogs and the
         // export dialogs are created here, once each, in that order, as they are added.
+        ui::AttachColumnEditor(window, ui::DesktopFileDialogs());
         QObject::connect(&instance, &ui::SingleInstance::argumentsReceived, &window,
                          [&window](const QStringList& received) {
                              // A second start only brings the window to the front.

@@ -114,6 +114,8 @@ class TfmMain : public QMainWindow {
     // Writes the persisted properties into the settings file (done on a normal close).
     bool SaveSettings(QString* error = nullptr);
     const SettingsStore& Settings() const { return settings_; }
+    // The dialogs keep their sections in the same store, which the window saves on close.
+    SettingsStore& Settings() { return settings_; }
     // A file of the settings folder (the folder of "Sorvane.XML"): "Review.ini", "Default.col".
     QString SettingsFile(const QString& name) const;
 

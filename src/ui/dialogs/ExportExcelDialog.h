@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+// "Export to Excel": the shared export controls; the core's Excel exporter writes the workbook.
+// Settings under "fmExportToExcel.PropSaver".
+#include "ui/dialogs/ExportDialog.h"
+
+namespace sorvane::ui {
+
+class ExportExcelDialog : public ExportDialog {
+    Q_OBJECT
+  public:
+    ExportExcelDialog(TColumns& mainColumns, FileDialogs& dialogs, SettingsStore* settings,
+                      QWidget* parent = nullptr);
+
+    // Shows the dialog for `dataSet` (null: none loaded); true when a workbook was exported.
+    static bool run(QWidget* parent, const TData* dataSet, TColumns& mainColumns,
+                    FileDialogs& dialogs, SettingsStore* settings);
+
+  protected:
+    std::string writeExport(const std::string& fileBase,
+                            const std::function<void(std::size_t, std::size_t)>& progress) override;
+    QString openQuestion() const override { return "Export saved. Open in Excel?"; }
+};
+
+} // namespace sorvane::ui
