@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job on the demo data: generates the demo set into ./demo when it is missing, then
 # shows the data set and its result table, exports it to text and Excel, and prints where
-# everything is.
+# everything is.  Exits non-zero when any step fails (every step is still tried).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BIN=${BUILD_DIR:-build}/app/sorvane-cli
@@ -20,25 +20,32 @@ case "$SETTINGS" in /*) ;; *) SETTINGS="$PWD/$SETTINGS" ;; esac
 export SORVANE_SETTINGS_DIR="$SETTINGS"
 mkdir -p "$OUT"
 
-# Runs one step of the job; a step whose command is not available yet is reported, not fatal.
+# Every step runs even when an earlier one failed; the job then ends with exit status 1.
+failed=0
+
+# Runs one step of the job.
 step() {
-    local name=$1 file=$2
+    local name=$1 file=$2 status=0
     shift 2
-    if "$BIN" "$@" >"$file" 2>"$file.err"; then
+    "$BIN" "$@" >"$file" 2>"$file.err" || status=$?
+    if [ "$status" -eq 0 ]; then
         echo "  $name: $file"
     else
-        echo "  $name: not produced (exit $?): $(head -n 1 "$file.err")"
+        echo "  $name: FAILED (exit $status): $(head -n 1 "$file.err")"
+        failed=1
     fi
 }
 
 # Runs one export; prints the file it wrote.
 export_step() {
-    local name=$1 log=$2 path
+    local name=$1 log=$2 path status=0
     shift 2
-    if path=$("$BIN" export "$@" 2>"$log"); then
+    path=$("$BIN" export "$@" 2>"$log") || status=$?
+    if [ "$status" -eq 0 ]; then
         echo "  $name: $path"
     else
-        echo "  $name: not produced (exit $?): $(tail -n 1 "$log")"
+        echo "  $name: FAILED (exit $status): $(tail -n 1 "$log")"
+        failed=1
     fi
 }
 
@@ -52,3 +59,7 @@ export_step "Excel export" "$OUT/export-excel.log" --data "$DATA" --method "$MET
     --format excel --out "$OUT/demo_all.xlsx"
 echo "Demo data set: $DEMO (method $METHOD, data folders in $DATA, batch $DATA/Samples.svb)"
 echo "Settings used: $SORVANE_SETTINGS_DIR (Review.ini, Default.col)"
+if [ "$failed" -ne 0 ]; then
+    echo "The main job FAILED: a step above did not complete." >&2
+    exit 1
+fi
