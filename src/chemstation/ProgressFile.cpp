@@ -24,8 +24,8 @@ void WriteProgressAbort(const std::string& progressFile) {
         if (!platform::FileExists(progressFile)) {
             throw;
         }
-        IniDocument doc = IniDocument::FromBytes(
-            platform::ReadWholeFileAsString(progressFile, kMaxIniFileBytes));
+        IniDocument doc =
+            IniDocument::FromBytes(platform::ReadWholeFileAsString(progressFile, kMaxIniFileBytes));
         doc.WriteInteger("Progress", "Abort", 1);
         platform::OverwriteFileInPlace(progressFile, doc.ToBytes());
     }

@@ -146,7 +146,7 @@ class IniDocument {
     Encoding encoding_ = Encoding::Ansi;
     std::string bom_;
     std::vector<Section> sections_{Section{}}; // sections_[0]: lines before the first section
-    NameIndex sectionIndex_; // folded name -> first section
+    NameIndex sectionIndex_;                   // folded name -> first section
 };
 
 } // namespace sorvane

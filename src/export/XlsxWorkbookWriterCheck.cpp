@@ -30,17 +30,15 @@ class ZipView {
         Need(at, 2);
         return static_cast<std::uint32_t>(bytes_[at] | (bytes_[at + 1] << 8));
     }
-    std::uint32_t U32(std::size_t at) const {
-        return U16(at) | (U16(at + 2) << 16);
-    }
+    std::uint32_t U32(std::size_t at) const { return U16(at) | (U16(at + 2) << 16); }
     void Need(std::size_t at, std::size_t n) const {
         if (at > bytes_.size() || n > bytes_.size() - at) {
             Bad("the zip structure runs past the end of the file");
         }
     }
     [[noreturn]] void Bad(const std::string& what) const {
-        throw platform::FileError(path_, path_ + ": the workbook written is incomplete (" + what +
-                                             ")");
+        throw platform::FileError(path_,
+                                  path_ + ": the workbook written is incomplete (" + what + ")");
     }
     const std::uint8_t* At(std::size_t at) const { return bytes_.data() + at; }
     std::size_t Size() const { return bytes_.size(); }

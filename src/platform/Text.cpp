@@ -207,9 +207,9 @@ std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8) {
 std::string Utf8ToAnsiOrThrow(std::string_view what, std::string_view utf8) {
     std::optional<std::string> ansi = Utf8ToAnsiExact(utf8);
     if (!ansi) {
-        throw TextConversionError(std::string(what) +
-                                  " holds characters that the ANSI code page cannot represent: " +
-                                  ValidUtf8(utf8));
+        throw TextConversionError(
+            std::string(what) +
+            " holds characters that the ANSI code page cannot represent: " + ValidUtf8(utf8));
     }
     return std::move(*ansi);
 }

@@ -172,13 +172,14 @@ TEST_F(ProcessCommandsTest, FailedPreconditionsWriteAndRunNothing) {
     fs::create_directories(broken);
     test::WriteBytes(broken + "/qdb.mth", std::vector<std::uint8_t>(40, 0x07));
     for (const std::string& method : {empty, broken}) {
-        cases.push_back({"LoadMethod", [](TProcessRunner& r) { return r.LoadMethod(); }, true,
-                         true, method});
+        cases.push_back(
+            {"LoadMethod", [](TProcessRunner& r) { return r.LoadMethod(); }, true, true, method});
         cases.push_back({"LoadDataFile", [](TProcessRunner& r) { return r.LoadDataFile(); }, true,
                          true, method});
         cases.push_back({"QEdit", [](TProcessRunner& r) { return r.QEdit(); }, true, true, method});
         cases.push_back({"QTInt", [](TProcessRunner& r) { return r.QTInt(); }, true, true, method});
-        cases.push_back({"QTData", [](TProcessRunner& r) { return r.QTData(); }, true, true, method});
+        cases.push_back(
+            {"QTData", [](TProcessRunner& r) { return r.QTData(); }, true, true, method});
         cases.push_back({"CalibrateZero", [](TProcessRunner& r) { return r.CalibrateZero(); }, true,
                          true, method});
         cases.push_back({"CalibrateAverage", [](TProcessRunner& r) { return r.CalibrateAverage(); },

@@ -66,7 +66,9 @@ RunFiles WriteRun(const std::string& root, int n) {
         fixtures::SampleSpec sample;
         sample.methodBaseName = "ABC";
         run.files.push_back(
-            {fixtures::WriteDataFolder(root, "S" + std::to_string(i) + ".D", sample), {}, "",
+            {fixtures::WriteDataFolder(root, "S" + std::to_string(i) + ".D", sample),
+             {},
+             "",
              false});
     }
     return run;

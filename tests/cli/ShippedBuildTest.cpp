@@ -22,11 +22,11 @@ TEST(ShippedBuild, TheFaultInjectionVariableChangesNothing) {
     const std::string method = fixtures::WriteMethod(scratch.str(), "VOC.M", {});
     fixtures::WriteDataFolder(data, "A.D");
     const std::string out = scratch / "x";
-    const test::CliRun run = test::RunCli(
-        "export --data " + test::Quoted(data) + " --method " + test::Quoted(method) +
-            " --format text --out " + test::Quoted(out),
-        "SORVANE_SETTINGS_DIR=" + test::Quoted(scratch / "settings") +
-            " SORVANE_FAULT_KILL_AFTER=1 ");
+    const test::CliRun run =
+        test::RunCli("export --data " + test::Quoted(data) + " --method " + test::Quoted(method) +
+                         " --format text --out " + test::Quoted(out),
+                     "SORVANE_SETTINGS_DIR=" + test::Quoted(scratch / "settings") +
+                         " SORVANE_FAULT_KILL_AFTER=1 ");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(out + ".txt"));
 }

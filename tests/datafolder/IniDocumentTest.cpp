@@ -246,9 +246,11 @@ TEST(IniEncoding, Utf8ByteOrderMarkIsNotPartOfTheFirstSection) {
 }
 
 TEST(IniEncoding, InvalidUtf8ReadsAsTheReplacementCharacter) {
-    const IniDocument ini = IniDocument::FromBytes("\xEF\xBB\xBF[A]\r\nk=a\xFF\xED\xA0\x80" "b\r\n");
+    const IniDocument ini = IniDocument::FromBytes("\xEF\xBB\xBF[A]\r\nk=a\xFF\xED\xA0\x80"
+                                                   "b\r\n");
     EXPECT_EQ(ini.ReadString("A", "k", ""), "a\uFFFD\uFFFDb");
-    const IniDocument wide = IniDocument::FromBytes(std::string("\xFF\xFE[\0A\0]\0\n\0k\0=\0\x00\xD8x\0", 18));
+    const IniDocument wide =
+        IniDocument::FromBytes(std::string("\xFF\xFE[\0A\0]\0\n\0k\0=\0\x00\xD8x\0", 18));
     EXPECT_EQ(wide.ReadString("A", "k", ""), "\uFFFDx");
 }
 

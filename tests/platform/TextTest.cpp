@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "platform/Text.h"
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
-#include "platform/Text.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,12 +35,18 @@ TEST(Utf8, InvalidSequencesBecomeOneReplacementCharacterEach) {
     };
     const Case cases[] = {
         {"plain \u00E9\u4E2D\U0001F600", "plain \u00E9\u4E2D\U0001F600"},
-        {"a\xFF" "b", "a\uFFFDb"},
-        {"\xED\xA0\x80" "x", "\uFFFDx"},      // an encoded surrogate
-        {"\xC0\xAF", "\uFFFD"},             // an overlong '/'
-        {"\xE4\xB8", "\uFFFD"},             // cut inside a character
-        {"\xF4\x90\x80\x80", "\uFFFD"},     // past U+10FFFF
-        {"\x80\x80" "A", "\uFFFD\uFFFDA"},     // stray continuation bytes
+        {"a\xFF"
+         "b",
+         "a\uFFFDb"},
+        {"\xED\xA0\x80"
+         "x",
+         "\uFFFDx"},                    // an encoded surrogate
+        {"\xC0\xAF", "\uFFFD"},         // an overlong '/'
+        {"\xE4\xB8", "\uFFFD"},         // cut inside a character
+        {"\xF4\x90\x80\x80", "\uFFFD"}, // past U+10FFFF
+        {"\x80\x80"
+         "A",
+         "\uFFFD\uFFFDA"}, // stray continuation bytes
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ValidUtf8(c.in), c.out) << c.in;
@@ -69,11 +75,13 @@ TEST(Ansi, ExactConversionRefusesWhatTheCodePageCannotHold) {
         {"C:\\DATA\\S1.D", "C:\\DATA\\S1.D"},
         {"\u00E9t\u00E9 \u20AC", "\xE9t\xE9 \x80"},
         {"", ""},
-        {"A\uFF02B", std::nullopt},  // fullwidth quotation mark
-        {"[S\uFF3D", std::nullopt},  // fullwidth right square bracket
+        {"A\uFF02B", std::nullopt}, // fullwidth quotation mark
+        {"[S\uFF3D", std::nullopt}, // fullwidth right square bracket
         {"\u4E2D\u6587.D", std::nullopt},
-        {"\u0100", std::nullopt},    // Latin A with macron: best fit would give 'A'
-        {"a\xFF" "b", std::nullopt},    // not UTF-8 at all
+        {"\u0100", std::nullopt}, // Latin A with macron: best fit would give 'A'
+        {"a\xFF"
+         "b",
+         std::nullopt}, // not UTF-8 at all
         {"?", "?"},
     };
     for (const Case& c : cases) {

@@ -58,12 +58,11 @@ TEST(BenchSummary, ATargetWithAPartThatDidNotRunIsMissed) {
  {"name": "BM_TargetChromatogramPage", "cpu_time": 1, "time_unit": "ms", "cells": 1800},
  {"name": "BM_TargetSortCompoundColumn", "cpu_time": 1, "time_unit": "ms"},
  {"name": "BM_TextExport", "cpu_time": 1, "time_unit": "ms"}]})");
-    const Run run =
-        Shell("python3 '" + std::string(SORVANE_SOURCE_DIR) + "/scripts/bench-summary.py' '" +
-              json + "'");
+    const Run run = Shell("python3 '" + std::string(SORVANE_SOURCE_DIR) +
+                          "/scripts/bench-summary.py' '" + json + "'");
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_TRUE(HasLine(run.out,
-                        "target 1: not measured (BM_TargetLoadDataMs/a.ms memory_ratio) missed"))
+    EXPECT_TRUE(
+        HasLine(run.out, "target 1: not measured (BM_TargetLoadDataMs/a.ms memory_ratio) missed"))
         << run.out;
     EXPECT_TRUE(HasLine(run.out, "target 2: ratio 0.1 (limit 0.2) met")) << run.out;
     EXPECT_TRUE(HasLine(run.out, "target 3: not measured (BM_TargetSecondRefresh) missed"))
@@ -96,6 +95,7 @@ TEST(MainJob, AFailingStepFailsTheJobAfterTheOthersRan) {
     EXPECT_NE(run.out.find("Excel export: "), std::string::npos) << run.out; // still tried
 
     test::WriteText(cli, "#!/bin/sh\necho ok\n");
+    std::filesystem::permissions(cli, std::filesystem::perms::owner_all);
     run = Shell(env + "'" + std::string(SORVANE_SOURCE_DIR) + "/scripts/main-job.sh'");
     EXPECT_EQ(run.status, 0) << run.out;
 }

@@ -141,8 +141,8 @@ void DataAnalysisEffects::UpdateCalib(const std::string& levelId, int responseAc
         return;
     }
     if (level < 0 || dataFile_.empty()) {
-        throw MacroError("UpdateCalib: " +
-             (level < 0 ? "the method has no level " + levelId : std::string("no data file")));
+        throw MacroError("UpdateCalib: " + (level < 0 ? "the method has no level " + levelId
+                                                      : std::string("no data file")));
     }
     const auto previous = LoadPrevious(dataFile_ + platform::PathSeparator() + ResultsFileName());
     TQuant_RsltFile_MemMap measured;

@@ -62,8 +62,8 @@ void OverwriteFileInPlace(std::string_view path, std::string_view bytes) {
     const std::string p(path);
     std::FILE* f = std::fopen(ToFsPath(path).c_str(), "r+b");
     if (f == nullptr) {
-        throw FileError(p, p + ": cannot open the file for writing (" + LastSystemErrorText() +
-                               ")");
+        throw FileError(p,
+                        p + ": cannot open the file for writing (" + LastSystemErrorText() + ")");
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
                          std::fflush(f) == 0 &&

@@ -73,13 +73,13 @@ void OverwriteFileInPlace(std::string_view path, std::string_view bytes) {
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        throw FileError(p, p + ": cannot open the file for writing (" + LastSystemErrorText() +
-                               ")");
+        throw FileError(p,
+                        p + ": cannot open the file for writing (" + LastSystemErrorText() + ")");
     }
     DWORD written = 0;
-    const bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                              nullptr) &&
-                    written == bytes.size() && SetEndOfFile(h) && FlushFileBuffers(h);
+    const bool ok =
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size() && SetEndOfFile(h) && FlushFileBuffers(h);
     const std::string reason = ok ? std::string() : LastSystemErrorText();
     CloseHandle(h);
     if (!ok) {
