@@ -18,13 +18,13 @@ namespace sorvane {
 namespace {
 
 #ifndef _WIN32
-struct Run {
+struct ShellRun {
     int status = -1;
     std::string out;
 };
 
-Run Shell(const std::string& command) {
-    Run run;
+ShellRun Shell(const std::string& command) {
+    ShellRun run;
     std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
     if (pipe == nullptr) {
         return run;
@@ -58,8 +58,8 @@ TEST(BenchSummary, ATargetWithAPartThatDidNotRunIsMissed) {
  {"name": "BM_TargetChromatogramPage", "cpu_time": 1, "time_unit": "ms", "cells": 1800},
  {"name": "BM_TargetSortCompoundColumn", "cpu_time": 1, "time_unit": "ms"},
  {"name": "BM_TextExport", "cpu_time": 1, "time_unit": "ms"}]})");
-    const Run run = Shell("python3 '" + std::string(SORVANE_SOURCE_DIR) +
-                          "/scripts/bench-summary.py' '" + json + "'");
+    const ShellRun run = Shell("python3 '" + std::string(SORVANE_SOURCE_DIR) +
+                               "/scripts/bench-summary.py' '" + json + "'");
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_TRUE(
         HasLine(run.out, "target 1: not measured (BM_TargetLoadDataMs/a.ms memory_ratio) missed"))
@@ -88,7 +88,7 @@ TEST(MainJob, AFailingStepFailsTheJobAfterTheOthersRan) {
     test::WriteText(dir.str() + "/demo/VOCPAH.M/qdb.mth", "");
     const std::string env = "BUILD_DIR='" + dir.str() + "/build' DEMO_DIR='" + dir.str() +
                             "/demo' OUT_DIR='" + dir.str() + "/out' ";
-    Run run = Shell(env + "'" + std::string(SORVANE_SOURCE_DIR) + "/scripts/main-job.sh'");
+    ShellRun run = Shell(env + "'" + std::string(SORVANE_SOURCE_DIR) + "/scripts/main-job.sh'");
     EXPECT_EQ(run.status, 1) << run.out;
     EXPECT_NE(run.out.find("result table: FAILED (exit 3): no such column"), std::string::npos)
         << run.out;
