@@ -35,6 +35,7 @@ TEST(StandinStop, AFailedLoadMethodStopsTheMacroBeforeItChangesTheLoadedMethod) 
     StandinInterpreter interpreter(options);
     StandinRun run = interpreter.RunMacroText(Text(LoadMethodMacro(loaded)));
     ASSERT_EQ(run.macroError, "");
+    const std::size_t setUp = interpreter.Log().size();
 
     struct Case {
         const char* name;
@@ -49,8 +50,9 @@ TEST(StandinStop, AFailedLoadMethodStopsTheMacroBeforeItChangesTheLoadedMethod) 
         EXPECT_NE(run.macroError.find("loadmethod"), std::string::npos) << c.name;
         EXPECT_EQ(platform::ReadWholeFileAsString(qdb), before) << c.name;
     }
-    const std::vector<std::string> log = interpreter.Log();
-    for (const std::string& line : log) {
+    const std::vector<std::string>& log = interpreter.Log();
+    for (std::size_t i = setUp; i < log.size(); ++i) {
+        const std::string& line = log[i];
         EXPECT_EQ(line.rfind("SAVEMETHOD", 0), std::string::npos) << line;
         EXPECT_EQ(line.rfind("RUN SaveMethod", 0), std::string::npos) << line;
     }

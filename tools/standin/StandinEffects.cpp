@@ -148,7 +148,10 @@ void DataAnalysisEffects::LoadMethod(const std::string& path, MacroEngine& engin
 }
 
 void DataAnalysisEffects::SaveMethod() {
-    if (!NeedMethod("SaveMethod")) {
+    // Data Analysis always holds a method (its default one at start): saving it when the
+    // stand-in has loaded none yet writes nothing and is no error.
+    if (!method_) {
+        log_("SAVEMETHOD no method loaded, not written");
         return;
     }
     if (!methodChanged_) {
