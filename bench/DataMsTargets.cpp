@@ -13,21 +13,39 @@
 #include <filesystem>
 #include <memory>
 
+#include <malloc.h>
+
 namespace sorvane::bench {
 namespace {
 
-// Target 1: counters load_ratio (load time / read time) and memory_ratio (held bytes / size).
+// The bytes the process has allocated from the heap (small blocks and mapped ones).
+std::size_t AllocatedBytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// The heap a loaded reader holds, as the process sees it: allocated bytes with the reader loaded
+// less those before it was made (not the reader's own account of its members).
+std::size_t HeldByALoadedReader(const std::string& path) {
+    const std::size_t before = AllocatedBytes();
+    TDataMs ms(path);
+    ms.Load();
+    const std::size_t after = AllocatedBytes();
+    return after > before ? after - before : 0;
+}
+
+// Target 1: counters load_ratio (load time / read time) and memory_ratio (heap held by the
+// loaded reader / size).
 void LoadAgainstRead(benchmark::State& state, const std::string& path) {
     const double size = static_cast<double>(std::filesystem::file_size(path));
     double read = 0;
     double load = 0;
-    std::size_t memory = 0;
+    const std::size_t memory = HeldByALoadedReader(path);
     for (auto _ : state) {
         read += Seconds([&] { benchmark::DoNotOptimize(ReadWithOneCall(path).data()); });
         load += Seconds([&] {
             TDataMs ms(path);
             ms.Load();
-            memory = ms.MemoryUsage();
             benchmark::DoNotOptimize(ms.NumSpectra());
         });
     }

@@ -107,11 +107,17 @@ void BM_TargetOpenDataSet(benchmark::State& state) {
 }
 BENCHMARK(BM_TargetOpenDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Target 3b: counter refresh_ratio = an unchanged Refresh / the folder listing and the same
-// number of time queries and file-kind queries it made; counter reads must stay 0.
+// The files each data file watches: results file, comment file, DATA.MS, DATASIM.MS,
+// PRE_POST.INI and KOVATS.MAC.
+constexpr std::uint64_t kWatchedFilesPerDataFile = 6;
+
+// Target 3b: counter refresh_ratio = an unchanged Refresh / the folder listing, one time query
+// per watched file (each data file's files and the method's database, counted from the set,
+// not from what the refresh did) and the file-kind queries it made; counter reads must stay 0.
 void BM_TargetSecondRefresh(benchmark::State& state) {
     OpenSet& set = SharedSet();
     const LargeDemoSet& demo = LargeDemo();
+    const std::uint64_t watched = kWatchedFilesPerDataFile * set.data->size() + 1;
     double refresh = 0;
     double stat = 0;
     platform::FileAccessCounts counts;
@@ -121,7 +127,7 @@ void BM_TargetSecondRefresh(benchmark::State& state) {
         counts = platform::GetFileAccessCounts();
         stat += Seconds([&] {
             benchmark::DoNotOptimize(platform::ListDirectory(demo.data).size());
-            for (std::uint64_t i = 0; i < counts.timeQueries; ++i) {
+            for (std::uint64_t i = 0; i < watched; ++i) {
                 benchmark::DoNotOptimize(
                     platform::LastWriteTime(demo.files[i % demo.files.size()]));
             }
@@ -133,6 +139,7 @@ void BM_TargetSecondRefresh(benchmark::State& state) {
     state.counters["refresh_ratio"] = refresh / stat;
     state.counters["reads"] = static_cast<double>(counts.reads);
     state.counters["time_queries"] = static_cast<double>(counts.timeQueries);
+    state.counters["watched_files"] = static_cast<double>(watched);
     state.counters["kind_queries"] = static_cast<double>(counts.kindQueries);
 }
 BENCHMARK(BM_TargetSecondRefresh)->Unit(benchmark::kMillisecond);

@@ -36,6 +36,8 @@ endif()
 if(SORVANE_EXCEL_EXPORT)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+    # Reading back the workbook just written (the library's own zip compression is zlib).
+    find_package(ZLIB REQUIRED)
 endif()
 
 if(SORVANE_BUILD_TESTS)

@@ -32,11 +32,15 @@ def main():
               ", ".join(f"{v:.2f}" for v in context["load_avg"]) +
               f" ({context.get('num_cpus', '?')} CPUs)")
 
-    def target(n, parts):
+    def target(n, parts, missing=()):
         """parts: (what, value, limit); the target is met when every value is within its limit.
-        The summary shows the part nearest to (or furthest past) its limit."""
-        if not parts:
-            lines.append(f"target {n}: not measured (its benchmarks are not built) missed")
+        The summary shows the part nearest to (or furthest past) its limit.  missing: the parts
+        that did not run; a target with any of them is missed, whatever the others show."""
+        if missing or not parts:
+            what = ", ".join(missing) if missing else "its benchmarks are not built"
+            for p in parts:
+                print(f"  target {n} {p[0]}: {p[1]:.3g} (limit {p[2]:g})")
+            lines.append(f"target {n}: not measured ({what}) missed")
             return
         for what, value, limit in parts:
             print(f"  target {n} {what}: {value:.3g} (limit {limit:g})")
@@ -50,47 +54,68 @@ def main():
     def with_prefix(prefix):
         return sorted((k, v) for k, v in runs.items() if k.startswith(prefix))
 
+    def absent(names_and_counters):
+        """The required benchmarks (name, counters...) that did not run or lack a counter."""
+        out = []
+        for name, *counters in names_and_counters:
+            if name not in runs:
+                out.append(name)
+            else:
+                out.extend(f"{name} {c}" for c in counters if c not in runs[name])
+        return out
+
     # 1. DATA.MS load / one read of its bytes; memory held / file size.
     parts = []
-    for name, r in with_prefix("BM_TargetLoadDataMs/"):
+    missing = []
+    loads = with_prefix("BM_TargetLoadDataMs/")
+    for name, r in loads:
         file = name.split("/", 1)[1]
-        parts.append((f"load/read {file}", r["load_ratio"], 1.2))
-        parts.append((f"memory/size {file}", r["memory_ratio"], 1.05))
-    target(1, parts)
+        missing += absent([(name, "load_ratio", "memory_ratio")])
+        if "load_ratio" in r and "memory_ratio" in r:
+            parts.append((f"load/read {file}", r["load_ratio"], 1.2))
+            parts.append((f"memory/size {file}", r["memory_ratio"], 1.05))
+    target(1, parts, missing if loads else ["BM_TargetLoadDataMs"])
 
     # 2. Full-run EIC (reported), binary search / linear scan at 400 points.
     for name, r in with_prefix("BM_TargetFullRunEic/"):
         print(f"  target 2 full-run EIC {name.split('/', 1)[1]}: "
               f"{r['s_per_scan'] * 1e9:.1f} ns per scan, {r['s_per_point'] * 1e9:.2f} ns per point")
+    missing = absent([("BM_TargetIonAbundance400", "speedup")])
     r = runs.get("BM_TargetIonAbundance400")
-    target(2, [("binary/linear at 400 points", 1 / r["speedup"], 1 / 5)] if r else [])
+    target(2, [] if missing else [("binary/linear at 400 points", 1 / r["speedup"], 1 / 5)],
+           missing)
 
     # 3. Open / read all bytes; unchanged refresh / its stat calls (and no file read).
     parts = []
-    if "BM_TargetOpenDataSet" in runs:
+    missing = absent([("BM_TargetOpenDataSet", "open_ratio"),
+                      ("BM_TargetSecondRefresh", "refresh_ratio", "reads")])
+    if "open_ratio" in runs.get("BM_TargetOpenDataSet", {}):
         r = runs["BM_TargetOpenDataSet"]
         parts.append(("open/read", r["open_ratio"], 1.5))
         if "open_held_ratio" in r:
             print(f"  target 3 open/reading every file into held buffers (not a limit): "
                   f"{r['open_held_ratio']:.3g}")
-    if "BM_TargetSecondRefresh" in runs:
+    if not absent([("BM_TargetSecondRefresh", "refresh_ratio", "reads")]):
         r = runs["BM_TargetSecondRefresh"]
         parts.append(("second refresh/stat calls", r["refresh_ratio"], 2.0))
         parts.append(("files read by the second refresh", r["reads"], 0.0))
-    target(3, parts)
+    target(3, parts, missing)
 
     # 4. One chromatogram page, 1,800 EICs, 16 ms.
+    missing = absent([("BM_TargetChromatogramPage", "cells")])
     r = runs.get("BM_TargetChromatogramPage")
-    target(4, [(f"page of {int(r['cells'])} EICs / 16 ms", seconds(r) / 0.016, 1.0)] if r else [])
+    target(4, [] if missing else
+           [(f"page of {int(r['cells'])} EICs / 16 ms", seconds(r) / 0.016, 1.0)], missing)
 
     # 5. Sorting and formatting the grid, 50 ms each.
     parts = []
-    for name, what in (("BM_TargetSortCompoundColumn", "sort by a compound column"),
-                       ("BM_TargetSortTextColumn", "sort by a text column"),
-                       ("BM_TargetFormatGrid", "format every grid cell")):
+    grid = (("BM_TargetSortCompoundColumn", "sort by a compound column"),
+            ("BM_TargetSortTextColumn", "sort by a text column"),
+            ("BM_TargetFormatGrid", "format every grid cell"))
+    for name, what in grid:
         if name in runs:
             parts.append((f"{what} / 50 ms", seconds(runs[name]) / 0.050, 1.0))
-    target(5, parts)
+    target(5, parts, absent([(name,) for name, _ in grid]))
 
     # 6. Text export 0.5 s, Excel export 3 s.
     parts = []
@@ -98,7 +123,7 @@ def main():
         parts.append(("text export / 0.5 s", seconds(runs["BM_TextExport"]) / 0.5, 1.0))
     if "BM_ExcelExport" in runs:
         parts.append(("Excel export / 3 s", seconds(runs["BM_ExcelExport"]) / 3.0, 1.0))
-    target(6, parts)
+    target(6, parts, absent([("BM_TextExport",), ("BM_ExcelExport",)]))
 
     # 7. Filling the data grid / every cell's text once with the core; within 200 ms.
     r = runs.get("BM_TargetGridRefresh")

@@ -31,7 +31,7 @@ fi
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSORVANE_BUILD_FUZZ=ON -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_GUI=OFF \
-    -DSORVANE_BUILD_BENCH=OFF -DSORVANE_FAULT_INJECTION=OFF >/dev/null
+    -DSORVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD" --target fuzzers -j "${FUZZ_JOBS:-2}" >/dev/null
 
 if [ $# -gt 0 ]; then

@@ -33,7 +33,7 @@ step() {
     if [ "$code" -eq 0 ]; then
         echo "  $name: $file"
     else
-        echo "  $name: not produced (exit $code): $(head -n 1 "$file.err")"
+        echo "  $name: FAILED (exit $code): $(head -n 1 "$file.err")"
         failed=1
     fi
 }
@@ -46,7 +46,7 @@ export_step() {
     if [ "$code" -eq 0 ]; then
         echo "  $name: $path"
     else
-        echo "  $name: not produced (exit $code): $(tail -n 1 "$log")"
+        echo "  $name: FAILED (exit $code): $(tail -n 1 "$log")"
         failed=1
     fi
 }

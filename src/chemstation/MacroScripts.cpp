@@ -2,8 +2,10 @@
 #include "chemstation/MacroScripts.h"
 
 #include "model/PathRules.h"
+#include "platform/Text.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace sorvane {
 
@@ -21,7 +23,15 @@ std::string Quote(std::string_view what, std::string_view value) {
 } // namespace
 
 void CheckQuotable(std::string_view what, std::string_view value) {
-    if (value.find_first_of("\"\r\n") != std::string_view::npos) {
+    // The check runs on the bytes the macro file will hold, in the ANSI code page.
+    const std::optional<std::string> ansi = platform::Utf8ToAnsiExact(value);
+    if (!ansi) {
+        throw MacroInputError(std::string(what) +
+                              " holds characters that the ANSI code page cannot represent and "
+                              "cannot be put into a ChemStation macro: " +
+                              platform::ValidUtf8(value));
+    }
+    if (ansi->find_first_of("\"\r\n") != std::string::npos) {
         throw MacroInputError(std::string(what) +
                               " holds a double quote or a line break and cannot be put into a "
                               "ChemStation macro: " +

@@ -6,7 +6,9 @@
 //
 // Paths are put between double quotes in the macro; a path or level identifier holding a double
 // quote, CR or LF would end that string early and add macro text of its own, so every builder
-// that quotes a value throws MacroInputError for it and nothing is written.
+// that quotes a value throws MacroInputError for it and nothing is written.  So does a value that
+// the ANSI code page cannot hold exactly: a character written as '?' or as a look-alike would
+// name another folder, or (a fullwidth quotation mark as '"') end the string all the same.
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,7 +23,8 @@ class MacroInputError : public std::invalid_argument {
     using std::invalid_argument::invalid_argument;
 };
 
-// Throws MacroInputError naming `what` and `value` when `value` holds '"', CR or LF.
+// Throws MacroInputError naming `what` and `value` when `value` has no exact form in the ANSI
+// code page, or when that form holds '"', CR or LF.
 void CheckQuotable(std::string_view what, std::string_view value);
 
 // One data file as a command sees it.

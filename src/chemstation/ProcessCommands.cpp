@@ -7,13 +7,16 @@
 #include "datafolder/Log.h"
 #include "datafolder/XFIni.h"
 #include "datafolder/XFQuant.h"
+#include "formats/QuantQdb.h"
 #include "model/Data.h"
 #include "model/DataCache.h"
 #include "model/DataFile.h"
+#include "model/PathRules.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sorvane {
 
@@ -40,6 +43,26 @@ std::vector<int> SelectedNumbers(const std::vector<bool>& selected) {
 
 } // namespace
 
+bool TProcessRunner::MethodDatabaseReadable() const {
+    if (MethPath.empty() || !platform::DirectoryExists(MethPath)) {
+        return false;
+    }
+    // The loaded data set's database, when it is this method's and was read, is enough.
+    if (DataSet != nullptr && platform::SameTextIgnoreCase(DataSet->MethodFile, MethPath) &&
+        DataSet->QuantDb->IsLoaded()) {
+        return true;
+    }
+    TQuant_QDB_MemMap qdb(JoinPath(MethPath, "qdb.mth"));
+    try {
+        qdb.Load();
+    } catch (const std::exception& e) {
+        Log().Write("Not sent, the method's quantitation database does not load: " +
+                    std::string(e.what()));
+        return false;
+    }
+    return true;
+}
+
 TLog& TProcessRunner::Log() const {
     return DataSet != nullptr ? DataSet->Cache().Log() : ProgramLog();
 }
@@ -61,6 +84,10 @@ bool TProcessRunner::Run(const std::string& text) {
     if (DryRun) {
         return false;
     }
+    // A line the macro file cannot hold exactly, or a macro file name the command cannot quote,
+    // is refused before the run.
+    MacroFileText();
+    MacroCommand();
     ShowModal(text);
     return true;
 }
@@ -78,7 +105,11 @@ bool TProcessRunner::LoadDataFile() {
     if (DataFileList.empty()) {
         return false;
     }
-    Macro = LoadDataFileMacro(MethPath, DataFileList[0]->FileName);
+    TMacroLines macro = LoadDataFileMacro(MethPath, DataFileList[0]->FileName);
+    if (!MethodDatabaseReadable()) {
+        return false;
+    }
+    Macro = std::move(macro);
     Run("Loading data file in DataAnalysis");
     return true;
 }
@@ -87,7 +118,11 @@ bool TProcessRunner::LoadMethod() {
     if (MethPath.empty() || !platform::DirectoryExists(MethPath)) {
         return false;
     }
-    Macro = LoadMethodMacro(MethPath);
+    TMacroLines macro = LoadMethodMacro(MethPath);
+    if (!MethodDatabaseReadable()) {
+        return false;
+    }
+    Macro = std::move(macro);
     Run("Loading method in DataAnalysis");
     return true;
 }
@@ -97,7 +132,11 @@ bool TProcessRunner::QEdit() {
         return false;
     }
     TDataFile* dataFile = DataFileList[0];
-    Macro = QEditMacro(MethPath, dataFile->FileName, CompoundList[0]);
+    TMacroLines macro = QEditMacro(MethPath, dataFile->FileName, CompoundList[0]);
+    if (!MethodDatabaseReadable()) {
+        return false;
+    }
+    Macro = std::move(macro);
     if (!DryRun) {
         WriteUseQQE(QEditIniFileName, UseQEditWindow ? 1 : 0);
     }
@@ -128,7 +167,11 @@ bool TProcessRunner::QTData() {
     if (DataFileList.empty()) {
         return false;
     }
-    Macro = QuantitateMacro(MethPath, MacroDataFiles(), false);
+    TMacroLines macro = QuantitateMacro(MethPath, MacroDataFiles(), false);
+    if (!MethodDatabaseReadable()) {
+        return false;
+    }
+    Macro = std::move(macro);
     if (Run("Quantitate by DataAnalysis")) {
         RereadResults();
     }
@@ -139,7 +182,11 @@ bool TProcessRunner::QTIntData() {
     if (DataFileList.empty()) {
         return false;
     }
-    Macro = QuantitateMacro(MethPath, MacroDataFiles(), true);
+    TMacroLines macro = QuantitateMacro(MethPath, MacroDataFiles(), true);
+    if (!MethodDatabaseReadable()) {
+        return false;
+    }
+    Macro = std::move(macro);
     if (Run("Integrate and Quantitate by DataAnalysis")) {
         RereadResults();
     }
@@ -150,16 +197,26 @@ bool TProcessRunner::QTInt() {
     if (DataFileList.empty()) {
         return false;
     }
-    Macro = QuantitateMacro(MethPath, MacroDataFiles(), true);
+    TMacroLines macro = QuantitateMacro(MethPath, MacroDataFiles(), true);
+    if (!MethodDatabaseReadable()) {
+        return false;
+    }
+    Macro = std::move(macro);
     if (DryRun) {
         Run("Integrate and Quantitate by DataAnalysis");
         return true;
     }
     QEditDataFile = nullptr;
-    // The results as read before the run are the ones the unchosen compounds get back.
+    // The unchosen compounds get back the results on disk just before the run: a QEdit save in
+    // Data Analysis or another analyst's change since the last refresh is read first, so that
+    // putting back does not revert it.
     std::vector<TResultRecordCopies> before;
-    for (const TDataFile* df : DataFileList) {
-        const TXFQuantRes& res = *df->QuantRes;
+    for (TDataFile* df : DataFileList) {
+        TXFQuantRes& res = *df->QuantRes;
+        res.ClearModifiedTime();
+        if (RefreshDataFile) {
+            RefreshDataFile(*df);
+        }
         before.push_back(res.IsLoaded() ? CopyResultRecords(res.obj()) : TResultRecordCopies{});
     }
     Run("Integrate and Quantitate by DataAnalysis");
@@ -174,6 +231,10 @@ void TProcessRunner::PutBackResults(TDataFile& dataFile, const TResultRecordCopi
     res.ClearModifiedTime();
     if (RefreshDataFile) {
         RefreshDataFile(dataFile);
+    }
+    if (!commandSent_) {
+        // Data Analysis changed nothing: rewriting the file would only convert an older layout.
+        return;
     }
     if (!res.IsLoaded()) {
         // Saving a partly read image would destroy what Data Analysis wrote.
@@ -196,14 +257,22 @@ void TProcessRunner::PutBackResults(TDataFile& dataFile, const TResultRecordCopi
 }
 
 bool TProcessRunner::CalibrateZero() {
-    Macro = CalibrateZeroMacro(MethPath);
+    TMacroLines macro = CalibrateZeroMacro(MethPath);
+    if (!MethodDatabaseReadable()) {
+        return false;
+    }
+    Macro = std::move(macro);
     Run("Zeroing calibration responses");
     return true;
 }
 
 bool TProcessRunner::CalibrateLevels(int responseAction) {
     const std::vector<TMacroDataFile> files = MacroDataFiles();
-    Macro = CalibrateLevelsMacro(MethPath, files, responseAction);
+    TMacroLines macro = CalibrateLevelsMacro(MethPath, files, responseAction);
+    if (!MethodDatabaseReadable()) {
+        return false;
+    }
+    Macro = std::move(macro);
     const auto valid = std::count_if(files.begin(), files.end(),
                                      [](const TMacroDataFile& f) { return f.levelValid; });
     const auto invalid = static_cast<std::ptrdiff_t>(files.size()) - valid;

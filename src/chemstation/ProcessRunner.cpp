@@ -4,12 +4,14 @@
 #include "chemstation/ProgressFile.h"
 #include "model/Data.h"
 #include "model/DataFile.h"
+#include "platform/DirectoryList.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Text.h"
 #include "platform/WindowLookup.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace sorvane {
 
@@ -58,13 +60,25 @@ void TProcessRunner::Clear() {
 }
 
 std::string TProcessRunner::MacroCommand() const {
-    return "MACRO \"" + platform::Utf8ToAnsi(MacroFileName) + "\",GO";
+    const std::optional<std::string> name = platform::Utf8ToAnsiExact(MacroFileName);
+    if (!name || BreaksQuotedString(*name)) {
+        throw MacroInputError("The TMP folder name holds a double quote, a line break or "
+                              "characters that the ANSI code page cannot represent: " +
+                              platform::ValidUtf8(MacroFileName));
+    }
+    return "MACRO \"" + *name + "\",GO";
 }
 
 std::string TProcessRunner::MacroFileText() const {
     std::string text;
     for (const std::string& line : Macro) {
-        text += platform::Utf8ToAnsi(line);
+        const std::optional<std::string> ansi = platform::Utf8ToAnsiExact(line);
+        if (!ansi) {
+            throw MacroInputError("The macro line holds characters that the ANSI code page "
+                                  "cannot represent: " +
+                                  platform::ValidUtf8(line));
+        }
+        text += *ansi;
         text += "\r\n";
     }
     return text;
@@ -76,12 +90,20 @@ void TProcessRunner::SetMessage(const std::string& text) {
 }
 
 int TProcessRunner::ShowModal(const std::string& text) {
-    host_.SetNavigationEnabled(false);
-    SetMessage(text);
-    std::remove(ProgressFileName.c_str());
     modalResult_ = kModalNone;
     commandSent_ = false;
     lastExecuteError_ = 0;
+    // Every run starts without an abort flag: a progress file that cannot be deleted would
+    // abort this run at its first data file (or never let it be aborted), so it does not start.
+    std::string why;
+    if (!platform::DeleteFileIfPresent(ProgressFileName, &why)) {
+        SetMessage("The progress file cannot be deleted, the command is not run: " +
+                   ProgressFileName + " (" + why + ")");
+        RefreshQEditDataFile();
+        return kModalCancel;
+    }
+    host_.SetNavigationEnabled(false);
+    SetMessage(text);
     host_.SetTimer(true, kFirstTickMs);
     const int result = host_.RunModal();
     RefreshQEditDataFile();
@@ -112,8 +134,11 @@ void TProcessRunner::TimerProcessTimer() {
 
 void TProcessRunner::SendCommand() {
     // The command quotes the macro file name; a name that would end that string is not sent.
-    if (BreaksQuotedString(MacroFileName)) {
-        SetMessage("The TMP folder name holds a double quote or a line break: " + MacroFileName);
+    std::string command;
+    try {
+        command = MacroCommand();
+    } catch (const MacroInputError& e) {
+        SetMessage(e.what());
         return;
     }
     platform::WriteFileAtomically(MacroFileName, MacroFileText());
@@ -136,7 +161,7 @@ void TProcessRunner::SendCommand() {
     if (conv.OpenLink()) {
         host_.SetTimer(true, kProgressTickMs);
         commandSent_ = true;
-        conv.MyExecuteMacro(MacroCommand(), true);
+        conv.MyExecuteMacro(command, true);
         lastExecuteError_ = conv.LastError;
         modalResult_ = kModalOk;
         host_.EndModal(kModalOk);

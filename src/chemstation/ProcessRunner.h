@@ -108,7 +108,8 @@ class TProcessRunner {
     // follow-up (QEDIT1.INI is not written either).
     bool DryRun = false;
 
-    // Runs the macro in `Macro` with `text` as the message; returns the modal result.
+    // Runs the macro in `Macro` with `text` as the message; returns the modal result.  When the
+    // progress file cannot be deleted, the message says so and nothing runs (kModalCancel).
     int ShowModal(const std::string& text);
     // Empties DataFileList and CompoundList.
     void Clear();
@@ -123,7 +124,10 @@ class TProcessRunner {
     // The ChemStation commands (ProcessCommands.cpp).  Each fills Macro and runs it with its
     // status text when its precondition holds, then makes the data files read back what Data
     // Analysis wrote; it returns false when the precondition failed (nothing written, nothing
-    // run).  A data file path, the method path or a level identifier that holds a double quote,
+    // run).  Every command that loads the method in Data Analysis (all but QEditCancel and QDel)
+    // also needs the method folder to hold a quantitation database that reads: else it returns
+    // false, logged, and nothing is written or run.
+    // A data file path, the method path or a level identifier that holds a double quote,
     // CR or LF throws MacroInputError before anything is written or sent.
     // LoadDataFile: the first data file of DataFileList.
     bool LoadDataFile();
@@ -139,7 +143,9 @@ class TProcessRunner {
     // QTInt: as QTIntData, then every compound that was not chosen (CompoundList, else the data
     // file's SelectedCompounds) and is not quantitated against a chosen internal standard gets
     // its previous result back, and the results file is saved.  A results file that does not
-    // load after the run is left as Data Analysis wrote it (logged).
+    // load after the run is left as Data Analysis wrote it (logged).  The previous results are
+    // those on disk just before the run (each data file is refreshed first); when nothing was
+    // sent to Data Analysis the files are read again but nothing is written.
     bool QTInt();
     bool CalibrateZero();
     // CalibrateLevels with response action 1 (average) or 2 (replace).  Files whose level
@@ -174,6 +180,9 @@ class TProcessRunner {
     void PutBackResults(TDataFile& dataFile,
                         const std::vector<std::unique_ptr<TQuant_RsltFile_Rec>>& old);
     TLog& Log() const;
+    // The method folder MethPath exists and its qdb.mth reads (the loaded data set's database
+    // when it is the same method and loaded, else the file).
+    bool MethodDatabaseReadable() const;
 
     TDdeMgr& mgr_;
     TProcessHost& host_;

@@ -2,6 +2,8 @@
 #include "chemstation/ProgressFile.h"
 
 #include "datafolder/IniFile.h"
+#include "platform/DirectoryList.h"
+#include "platform/FileSystem.h"
 
 namespace sorvane {
 
@@ -14,7 +16,19 @@ int ReadProgressAbort(const std::string& progressFile) {
 }
 
 void WriteProgressAbort(const std::string& progressFile) {
-    TIniFile(progressFile).WriteInteger("Progress", "Abort", 1);
+    try {
+        TIniFile(progressFile).WriteInteger("Progress", "Abort", 1);
+    } catch (const platform::FileError&) {
+        // Data Analysis may hold the file open so that it cannot be replaced.  It is a scratch
+        // file, not user data: the key is written into the file as it stands.
+        if (!platform::FileExists(progressFile)) {
+            throw;
+        }
+        IniDocument doc =
+            IniDocument::FromBytes(platform::ReadWholeFileAsString(progressFile, kMaxIniFileBytes));
+        doc.WriteInteger("Progress", "Abort", 1);
+        platform::OverwriteFileInPlace(progressFile, doc.ToBytes());
+    }
 }
 
 void WriteProgressText(const std::string& progressFile, const std::string& text) {

@@ -16,7 +16,8 @@ inline constexpr const char* kQEditIniFileName = "QEDIT1.INI";
 std::string ReadProgressText(const std::string& progressFile, const std::string& defaultText);
 // Value of "Abort" in section "Progress" as an integer, or 0.
 int ReadProgressAbort(const std::string& progressFile);
-// Writes "Abort" = 1.
+// Writes "Abort" = 1.  When the file cannot be replaced (Data Analysis holds it open), the key is
+// written into the existing file in place.
 void WriteProgressAbort(const std::string& progressFile);
 // Writes "Text" = `text` (what the progress sub-macro does; a CR or LF becomes a blank so the
 // value stays one line).

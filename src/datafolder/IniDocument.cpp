@@ -4,8 +4,10 @@
 #include "platform/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace sorvane {
 
@@ -15,6 +17,21 @@ using platform::Trim;
 
 std::string Fold(std::string_view name) {
     return platform::UpperForCompare(Trim(name));
+}
+
+// Calls f with the folded name (as Fold gives it); a short ASCII name is folded on the stack.
+template <class F> decltype(auto) WithFolded(std::string_view name, F&& f) {
+    const std::string_view t = Trim(name);
+    std::array<char, 64> buf;
+    if (t.size() <= buf.size() && platform::IsAscii(t)) {
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const char c = t[i];
+            buf[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+        }
+        return f(std::string_view(buf.data(), t.size()));
+    }
+    const std::string folded = platform::UpperForCompare(t);
+    return f(std::string_view(folded));
 }
 
 std::string_view Unquote(std::string_view v) {
@@ -115,7 +132,7 @@ std::string IniDocument::Decode(std::string_view raw) const {
     case Encoding::Ansi:
         return platform::AnsiToUtf8(raw);
     case Encoding::Utf8:
-        return std::string(raw);
+        return platform::ValidUtf8(raw);
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
         const bool le = encoding_ == Encoding::Utf16LE;
@@ -131,10 +148,27 @@ std::string IniDocument::Decode(std::string_view raw) const {
     return {};
 }
 
+void IniDocument::CheckEncodable(std::string_view section, std::string_view key,
+                                 std::string_view value) const {
+    if (encoding_ != Encoding::Ansi) {
+        return;
+    }
+    for (const std::string_view text : {section, key, value}) {
+        if (!platform::IsAscii(text) && !platform::Utf8ToAnsiExact(text)) {
+            throw IniError("[" + platform::ValidUtf8(section) + "] " + platform::ValidUtf8(key) +
+                           ": the text \"" + platform::ValidUtf8(text) +
+                           "\" holds characters that the file's ANSI code page cannot represent");
+        }
+    }
+}
+
 std::string IniDocument::Encode(std::string_view utf8) const {
     switch (encoding_) {
-    case Encoding::Ansi:
-        return platform::Utf8ToAnsi(utf8);
+    case Encoding::Ansi: {
+        // Every text written was checked by CheckEncodable: the conversion is exact.
+        std::optional<std::string> ansi = platform::Utf8ToAnsiExact(utf8);
+        return ansi ? std::move(*ansi) : platform::Utf8ToAnsi(utf8);
+    }
     case Encoding::Utf8:
         return std::string(utf8);
     case Encoding::Utf16LE:
@@ -222,9 +256,8 @@ void IniDocument::Line::SetEnd(std::string_view e) {
     std::copy_n(e.begin(), eolLength, eol.begin());
 }
 
-IniDocument::Parsed IniDocument::Parse(const Line& line) const {
-    Parsed p;
-    const std::string text = Decode(line.raw);
+IniDocument::PartsView IniDocument::ParseText(std::string_view text) {
+    PartsView p;
     const std::string_view t = Trim(text);
     if (t.empty()) {
         p.kind = Kind::Blank;
@@ -247,6 +280,24 @@ IniDocument::Parsed IniDocument::Parse(const Line& line) const {
     return p;
 }
 
+bool IniDocument::ReadsAsItStands(std::string_view raw) const {
+    return (encoding_ == Encoding::Ansi || encoding_ == Encoding::Utf8) && platform::IsAscii(raw);
+}
+
+IniDocument::Parsed IniDocument::Parse(const Line& line) const {
+    const bool asItStands = ReadsAsItStands(line.raw);
+    const std::string text = asItStands ? std::string() : Decode(line.raw);
+    const PartsView v = ParseText(asItStands ? std::string_view(line.raw) : text);
+    return Parsed{v.kind, std::string(v.name), std::string(v.value)};
+}
+
+std::string IniDocument::ValueOf(const Line& line) const {
+    if (ReadsAsItStands(line.raw)) {
+        return std::string(ParseText(line.raw).value);
+    }
+    return Parse(line).value;
+}
+
 IniDocument::Line IniDocument::MakeLine(std::string raw, std::string_view eol) const {
     Line line;
     line.raw = std::move(raw);
@@ -260,7 +311,9 @@ void IniDocument::AddLine(std::string raw, std::string_view eol) {
     Line line;
     line.raw = std::move(raw);
     line.SetEnd(eol);
-    const Parsed parsed = Parse(line);
+    const bool asItStands = ReadsAsItStands(line.raw);
+    const std::string text = asItStands ? std::string() : Decode(line.raw);
+    const PartsView parsed = ParseText(asItStands ? std::string_view(line.raw) : text);
     line.kind = parsed.kind;
     if (line.kind == Kind::Header) {
         sectionIndex_.try_emplace(Fold(parsed.name), sections_.size());
@@ -293,12 +346,12 @@ void IniDocument::IndexSectionNames() {
 // ---- reading ----------------------------------------------------------------------------
 
 const IniDocument::Section* IniDocument::FindSection(std::string_view section) const {
-    const auto it = sectionIndex_.find(Fold(section));
+    const auto it = WithFolded(section, [&](std::string_view f) { return sectionIndex_.find(f); });
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 IniDocument::Section* IniDocument::FindSection(std::string_view section) {
-    const auto it = sectionIndex_.find(Fold(section));
+    const auto it = WithFolded(section, [&](std::string_view f) { return sectionIndex_.find(f); });
     return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
@@ -308,13 +361,13 @@ const IniDocument::Line* IniDocument::FindKey(std::string_view section,
     if (s == nullptr) {
         return nullptr;
     }
-    const auto it = s->keys.find(Fold(key));
+    const auto it = WithFolded(key, [&](std::string_view f) { return s->keys.find(f); });
     return it == s->keys.end() ? nullptr : &s->lines[it->second];
 }
 
 std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
     const Line* l = FindKey(section, key);
-    return l != nullptr ? std::optional<std::string>(Parse(*l).value) : std::nullopt;
+    return l != nullptr ? std::optional<std::string>(ValueOf(*l)) : std::nullopt;
 }
 
 std::string IniDocument::ReadString(std::string_view section, std::string_view key,
@@ -396,9 +449,11 @@ void IniDocument::EndLine(Line& line, std::string_view eol) const {
 void IniDocument::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
     CheckWrite(section, key, value);
+    CheckEncodable(section, key, value);
     Section* s = FindSection(section);
     if (s != nullptr) {
-        if (const auto it = s->keys.find(Fold(key)); it != s->keys.end()) {
+        if (const auto it = WithFolded(key, [&](std::string_view f) { return s->keys.find(f); });
+            it != s->keys.end()) {
             // Keep the line's own bytes up to its '=' and replace only what follows.
             Line& line = s->lines[it->second];
             const std::string eq = Encode("=");
@@ -406,7 +461,12 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
             while (pos != line.raw.npos && pos % eq.size() != 0) {
                 pos = line.raw.find(eq, pos + 1);
             }
-            line.raw = line.raw.substr(0, pos + eq.size()) + Encode(value);
+            if (pos == line.raw.npos) {
+                line.raw = line.raw.substr(0, pos + eq.size()) + Encode(value);
+            } else {
+                line.raw.resize(pos + eq.size()); // a .col save rewrites hundreds of values
+                line.raw += Encode(value);
+            }
             return;
         }
     }
@@ -434,7 +494,7 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
         EndLine(s->lines[at - 1], eol);
     }
     // Only blank lines follow `at`, so no indexed key moves; the new key is indexed as it
-    // reads back (a character the code page cannot hold is a '?' in the file).
+    // reads back.
     const std::string folded = Fold(Parse(added).name);
     s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
     s->keys.try_emplace(folded, at);

@@ -75,7 +75,8 @@ class IniDocument {
 
     // Writes.  Throw IniError, changing nothing, when the section name holds a line break, NUL or
     // ']', the key is empty, holds a line break, NUL or '=' or starts with '[' or ';', or the value
-    // holds a line break or NUL.  Characters the file's ANSI code page cannot hold become '?'.
+    // holds a line break or NUL, or when an ANSI file cannot hold a text exactly (a character
+    // written as '?' or a look-alike would name another section or key).
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
@@ -101,11 +102,30 @@ class IniDocument {
         std::string name;  // Key: the trimmed key as written; Header: the trimmed section name
         std::string value; // Key: the value, trimmed and unquoted
     };
+    // Looks folded names up by std::string_view, so that a lookup needs no string of its own.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
     struct Section {
         std::vector<Line> lines; // lines[0] is the header, except in sections_[0]
-        std::unordered_map<std::string, std::size_t> keys; // folded key -> first line
+        NameIndex keys;          // folded key -> first line
+    };
+    // A line's parts as views into its decoded text.
+    struct PartsView {
+        Kind kind = Kind::Blank;
+        std::string_view name;
+        std::string_view value;
     };
 
+    static PartsView ParseText(std::string_view text);
+    // The 8-bit encodings (ANSI, UTF-8) keep ASCII as it stands: an ASCII line needs no decoding.
+    bool ReadsAsItStands(std::string_view raw) const;
+    // The value of a Key line.
+    std::string ValueOf(const Line& line) const;
     Parsed Parse(const Line& line) const;
     Line MakeLine(std::string raw, std::string_view eol) const;
     void AddLine(std::string raw, std::string_view eol);
@@ -116,6 +136,9 @@ class IniDocument {
     const Line* FindKey(std::string_view section, std::string_view key) const;
     std::string Decode(std::string_view raw) const;
     std::string Encode(std::string_view utf8) const;
+    // Throws IniError naming the text when an ANSI file cannot hold one of the texts exactly.
+    void CheckEncodable(std::string_view section, std::string_view key,
+                        std::string_view value) const;
     std::string NewLineEnd() const;
     Line* LastLine();
     void EndLine(Line& line, std::string_view eol) const;
@@ -123,7 +146,7 @@ class IniDocument {
     Encoding encoding_ = Encoding::Ansi;
     std::string bom_;
     std::vector<Section> sections_{Section{}}; // sections_[0]: lines before the first section
-    std::unordered_map<std::string, std::size_t> sectionIndex_; // folded name -> first section
+    NameIndex sectionIndex_;                   // folded name -> first section
 };
 
 } // namespace sorvane

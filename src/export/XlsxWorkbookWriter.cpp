@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <tuple>
@@ -13,6 +14,8 @@
 #include <xlsxwriter.h>
 
 #include "export/ExcelPalette.h"
+#include "export/XlsxWorkbookWriterCheck.h"
+#include "platform/DirectoryList.h"
 #include "platform/FileReplace.h"
 #include "platform/FileSystem.h"
 
@@ -70,10 +73,17 @@ void Check(lxw_error error, const std::string& path) {
 
 void TXlsxWorkbook::SaveToFile(const std::string& path) const {
     const std::string tmp = platform::TemporaryWritePath(path);
+    // The library's own temporary files go beside the target, not into the system's temporary
+    // folder: the space the workbook needs is then asked of one disk only.
+    std::string tmpdir = std::filesystem::path(tmp).parent_path().string();
+    if (tmpdir.empty()) {
+        tmpdir = ".";
+    }
     lxw_workbook_options options{};
+    options.tmpdir = tmpdir.data();
     lxw_workbook* workbook = workbook_new_opt(tmp.c_str(), &options);
     if (workbook == nullptr) {
-        Fail(path, "out of memory");
+        Fail(path, "the workbook cannot be created");
     }
     // workbook_close writes the file and frees the workbook; it must run on every path.
     lxw_error error = LXW_NO_ERROR;
@@ -143,13 +153,19 @@ void TXlsxWorkbook::SaveToFile(const std::string& path) const {
         }
     } catch (...) {
         workbook_close(workbook);
-        std::remove(tmp.c_str());
+        platform::DeleteFileIfPresent(tmp);
         throw;
     }
     error = workbook_close(workbook);
     if (error != LXW_NO_ERROR) {
-        std::remove(tmp.c_str());
+        platform::DeleteFileIfPresent(tmp);
         Fail(path, lxw_strerror(error));
+    }
+    try {
+        CheckWrittenWorkbook(tmp, path);
+    } catch (...) {
+        platform::DeleteFileIfPresent(tmp);
+        throw;
     }
     platform::ReplaceFileWith(tmp, path);
 }

@@ -5,7 +5,8 @@
 // byte offset and how far the data reaches, and leaves the position where it was.
 //
 // Strings are returned as UTF-8: 8-bit text is converted from the ANSI code page
-// (platform::AnsiToUtf8), UTF-16 text losslessly (platform::Utf16ToUtf8).
+// (platform::AnsiToUtf8), UTF-16 text with platform::Utf16ToUtf8 (an unpaired surrogate
+// becomes U+FFFD), so every text read is valid UTF-8.
 #include "formats/ReadError.h"
 #include "platform/FileSystem.h"
 

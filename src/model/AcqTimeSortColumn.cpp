@@ -15,9 +15,20 @@ TDateTime DataFileAcqTime(const TDataFile& dataFile) {
     return ParseTimestamp(ms.AcqTimeText(), ms.FileName());
 }
 
+namespace {
+
+// A missing time (0) orders after every present one, as every missing value does.
+int CompareTimes(TDateTime a, TDateTime b) {
+    if (a == 0.0 || b == 0.0) {
+        return (a == 0.0) - (b == 0.0);
+    }
+    return a > b ? 1 : (a < b ? -1 : 0);
+}
+
+} // namespace
+
 int TAcqTimeSortColumn::Compare(TDataFile& left, TDataFile& right, int /*iCompound*/) const {
-    const TDateTime d = DataFileAcqTime(left) - DataFileAcqTime(right);
-    return d > 0 ? 1 : (d < 0 ? -1 : 0);
+    return CompareTimes(DataFileAcqTime(left), DataFileAcqTime(right));
 }
 
 bool TAcqTimeSortColumn::SortKey(TDataFile& dataFile, int /*iCompound*/, TSortKey& key) const {
@@ -26,8 +37,7 @@ bool TAcqTimeSortColumn::SortKey(TDataFile& dataFile, int /*iCompound*/, TSortKe
 }
 
 int TAcqTimeSortColumn::CompareKeys(const TSortKey& left, const TSortKey& right) const {
-    const TDateTime d = left.Number - right.Number;
-    return d > 0 ? 1 : (d < 0 ? -1 : 0);
+    return CompareTimes(left.Number, right.Number);
 }
 
 TSortColumnLookup TAcqTimeSortColumn::Lookup() {

@@ -2,8 +2,8 @@
 #pragma once
 // The acquisition-time order for users that sort a data set without a column set (the command
 // line before it builds one, tests): the same order as the catalogue's gcAcqTime column — the
-// sign of the difference of the two DATA.MS acquisition times, 0 standing for a DATA.MS that is
-// not loaded (so such files come first).
+// sign of the difference of the two DATA.MS acquisition times, a data file whose DATA.MS is not
+// loaded (time 0, the missing date-time) after all others.
 #include "model/DataFileList.h"
 #include "platform/DateTime.h"
 

@@ -80,7 +80,7 @@ TBatchFileContent ParseBatchBytes(std::string_view bytes) {
     std::string text;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         content.encoding = TBatchEncoding::Utf8Bom;
-        text = bytes.substr(3);
+        text = platform::ValidUtf8(bytes.substr(3));
     } else if (bytes.substr(0, 2) == "\xFF\xFE") {
         content.encoding = TBatchEncoding::Utf16LE;
         text = DecodeUtf16(bytes.substr(2), false);
@@ -110,7 +110,7 @@ std::string SerializeBatchLines(const std::vector<std::string>& lines, TBatchEnc
     case TBatchEncoding::Ansi:
         break;
     }
-    return platform::Utf8ToAnsi(text);
+    return platform::Utf8ToAnsiOrThrow("The batch text", text);
 }
 
 TBatchFileContent ReadBatchFile(std::string_view path) {
@@ -128,10 +128,19 @@ TBatchFileContent ReadBatchFile(std::string_view path) {
 
 void WriteBatchFile(std::string_view path, const std::vector<std::string>& lines,
                     TBatchEncoding encoding) {
+    if (!IsBatchPath(path)) {
+        throw std::invalid_argument(std::string(path) + ": not a batch file (.svb)");
+    }
     for (const auto& line : lines) {
         if (HasLineBreak(line)) {
             throw std::invalid_argument(std::string(path) +
                                         ": a batch line cannot hold a line break");
+        }
+        if (encoding == TBatchEncoding::Ansi && !platform::Utf8ToAnsiExact(line)) {
+            throw std::invalid_argument(std::string(path) + ": the batch line \"" +
+                                        platform::ValidUtf8(line) +
+                                        "\" holds characters that the ANSI code page cannot "
+                                        "represent");
         }
     }
     platform::WriteFileAtomically(path, SerializeBatchLines(lines, encoding));
@@ -176,6 +185,10 @@ std::string AddToBatch(std::string_view dataSetFolder, std::string_view batchNam
                        const TAddToBatchNames& names) {
     if (platform::Trim(batchName).empty()) {
         throw std::invalid_argument("Please enter a batch file name");
+    }
+    // A name is a file name in the data set's folder: no separator, drive or wildcard.
+    if (HasInvalidPathChar(batchName)) {
+        throw std::invalid_argument("Illegal batch name");
     }
     const std::string path = BatchPathFromName(dataSetFolder, batchName);
     TBatchFileContent content = ReadBatchFile(path);

@@ -32,14 +32,17 @@ inline constexpr std::uint64_t kMaxBatchFileBytes = 16u << 20;
 // mark honoured, else the ANSI code page).  A final line break adds no empty line.
 TBatchFileContent ParseBatchBytes(std::string_view bytes);
 // The bytes of a batch file: each line followed by CR LF, in `encoding` (with its byte-order
-// mark; ANSI has none).
+// mark; ANSI has none).  Throws platform::TextConversionError when ANSI cannot hold the text
+// exactly.
 std::string SerializeBatchLines(const std::vector<std::string>& lines, TBatchEncoding encoding);
 
 // Reads a batch file.  A missing file gives an empty content with exists = false.  Throws
 // platform::FileError when the file exists but cannot be read or is larger than
 // kMaxBatchFileBytes (so that a caller about to rewrite it loses nothing).
 TBatchFileContent ReadBatchFile(std::string_view path);
-// Writes the lines (see SerializeBatchLines).  Throws platform::FileError.
+// Writes the lines (see SerializeBatchLines).  Throws std::invalid_argument, writing nothing,
+// when `path` does not name a ".svb" file, a line holds a line break, or an ANSI file cannot
+// hold a line exactly; platform::FileError when writing fails.
 void WriteBatchFile(std::string_view path, const std::vector<std::string>& lines,
                     TBatchEncoding encoding = TBatchEncoding::Ansi);
 
@@ -69,7 +72,9 @@ struct TAddToBatchNames {
 // folder.  A name the file already lists (case ignored) is never appended again.  Writes the
 // file (the lines as read, then the appended ones) in the encoding it was read in and returns
 // its path.  Throws std::invalid_argument for a blank name and platform::FileError (nothing
-// written) when the file cannot be read or written.
+// written) when the file cannot be read or written.  A name holding one of the characters of
+// HasInvalidPathChar is refused ("Illegal batch name", std::invalid_argument): the file is
+// always a ".svb" file in the data set's folder.
 std::string AddToBatch(std::string_view dataSetFolder, std::string_view batchName,
                        const TAddToBatchNames& names);
 

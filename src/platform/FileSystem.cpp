@@ -153,17 +153,18 @@ void RemoveStaleTemporaryFiles(std::string_view folder, int minAgeSeconds) {
     RemoveStaleTemporaries(ToFsPath(folder), {}, minAgeSeconds);
 }
 
+namespace {
+std::atomic<FaultHook> faultHook{nullptr};
+} // namespace
+
+void SetFaultHook(FaultHook hook) {
+    faultHook.store(hook);
+}
+
 void FaultPoint() {
-#if defined(SORVANE_FAULT_INJECTION)
-    static const long limit = [] {
-        const char* v = std::getenv("SORVANE_FAULT_KILL_AFTER");
-        return v != nullptr ? std::strtol(v, nullptr, 10) : 0L;
-    }();
-    static std::atomic<long> count{0};
-    if (limit > 0 && ++count >= limit) {
-        std::_Exit(137);
+    if (const FaultHook hook = faultHook.load(std::memory_order_relaxed); hook != nullptr) {
+        hook();
     }
-#endif
 }
 
 namespace {

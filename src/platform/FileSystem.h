@@ -101,9 +101,12 @@ void CountTimeQuery();
 // The system's text for the last operating-system error (errno / GetLastError()).
 std::string LastSystemErrorText();
 
-// Test hook for crash-consistency tests: when the environment variable
-// SORVANE_FAULT_KILL_AFTER=N is set in a build with fault injection, the process kills itself
-// at its N-th write operation inside WriteFileAtomically (a write, a flush or the rename).
+// Every write operation inside WriteFileAtomically (a write, a flush or the rename) passes
+// FaultPoint, which calls the hook when one is installed.  Only the crash-consistency test
+// program installs one (it kills the process at a chosen operation); nothing else does, so no
+// environment variable or setting of a shipped program reaches it.
+using FaultHook = void (*)();
+void SetFaultHook(FaultHook hook);
 void FaultPoint();
 
 } // namespace sorvane::platform

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace sorvane::platform {
 namespace {
@@ -73,6 +74,44 @@ std::uint32_t NextCodePoint(std::string_view s, std::size_t& i) {
     return 0xFFFD;
 }
 
+// Decodes one code point of well-formed UTF-8 (no overlong forms, no surrogates, nothing past
+// U+10FFFF) starting at s[i]; advances i past it.  Nothing, with i unchanged, for an invalid
+// sequence.
+std::optional<std::uint32_t> NextStrictCodePoint(std::string_view s, std::size_t& i) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    std::size_t len = 0;
+    std::uint32_t cp = 0;
+    std::uint32_t min = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2, cp = b0 & 0x1Fu, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, cp = b0 & 0x0Fu, min = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4, cp = b0 & 0x07u, min = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (s.size() - i < len) {
+        return std::nullopt;
+    }
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return std::nullopt;
+    }
+    i += len;
+    return cp;
+}
+
 char ToUpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }
@@ -129,6 +168,92 @@ std::string Utf8ToCp1252(std::string_view utf8) {
     return out;
 }
 
+bool IsAscii(std::string_view s) {
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8) {
+    if (IsAscii(utf8)) {
+        return std::string(utf8); // every code page holds ASCII as it stands
+    }
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::optional<std::uint32_t> cp = NextStrictCodePoint(utf8, i);
+        if (!cp) {
+            return std::nullopt;
+        }
+        if (*cp < 0x80 || (*cp >= 0xA0 && *cp <= 0xFF)) {
+            out += static_cast<char>(*cp);
+            continue;
+        }
+        std::size_t k = 0;
+        while (k < kCp1252High.size() && kCp1252High[k] != *cp) {
+            ++k;
+        }
+        if (k == kCp1252High.size()) {
+            return std::nullopt;
+        }
+        out += static_cast<char>(0x80 + k);
+    }
+    return out;
+}
+
+std::string Utf8ToAnsiOrThrow(std::string_view what, std::string_view utf8) {
+    std::optional<std::string> ansi = Utf8ToAnsiExact(utf8);
+    if (!ansi) {
+        throw TextConversionError(
+            std::string(what) +
+            " holds characters that the ANSI code page cannot represent: " + ValidUtf8(utf8));
+    }
+    return std::move(*ansi);
+}
+
+bool IsValidUtf8(std::string_view s) {
+    if (IsAscii(s)) {
+        return true;
+    }
+    for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+        } else if (!NextStrictCodePoint(s, i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ValidUtf8(std::string_view s) {
+    if (IsValidUtf8(s)) {
+        return std::string(s);
+    }
+    std::string out;
+    out.reserve(s.size() + 8);
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t start = i;
+        if (NextStrictCodePoint(s, i)) {
+            out.append(s.data() + start, i - start);
+            continue;
+        }
+        // One U+FFFD for a lead byte with the continuation bytes its sequence claims, and one
+        // for each stray continuation byte.
+        const auto b0 = static_cast<unsigned char>(s[i++]);
+        const std::size_t claimed = b0 >= 0xF0 ? 3 : (b0 >= 0xE0 ? 2 : (b0 >= 0xC0 ? 1 : 0));
+        for (std::size_t k = 0;
+             k < claimed && i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+             ++k) {
+            ++i;
+        }
+        AppendUtf8(out, 0xFFFD);
+    }
+    return out;
+}
+
 std::string Utf16ToUtf8(std::u16string_view utf16) {
     std::string out;
     out.reserve(utf16.size());
@@ -141,7 +266,8 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
             AppendUtf8(out, cp);
             ++i;
         } else {
-            AppendUtf8(out, u); // unpaired surrogates keep their three-byte form
+            // An unpaired surrogate is no character: it reads as the replacement character.
+            AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? 0xFFFDu : u);
         }
     }
     return out;

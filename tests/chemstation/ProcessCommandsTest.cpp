@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -153,7 +154,7 @@ TEST_F(ProcessCommandsTest, FailedPreconditionsWriteAndRunNothing) {
         bool withCompounds;
         std::string methPath;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"LoadDataFile", [](TProcessRunner& r) { return r.LoadDataFile(); }, false, true, ""},
         {"QEdit no compound", [](TProcessRunner& r) { return r.QEdit(); }, true, false, ""},
         {"QEdit no file", [](TProcessRunner& r) { return r.QEdit(); }, false, true, ""},
@@ -164,6 +165,26 @@ TEST_F(ProcessCommandsTest, FailedPreconditionsWriteAndRunNothing) {
         {"LoadMethod", [](TProcessRunner& r) { return r.LoadMethod(); }, true, true,
          "/no/such/ABC.M"},
     };
+    // A method folder without a quantitation database, and one whose database is cut off.
+    const std::string empty = env_.Tmp() + "/EMPTY.M";
+    const std::string broken = env_.Tmp() + "/BROKEN.M";
+    fs::create_directories(empty);
+    fs::create_directories(broken);
+    test::WriteBytes(broken + "/qdb.mth", std::vector<std::uint8_t>(40, 0x07));
+    for (const std::string& method : {empty, broken}) {
+        cases.push_back(
+            {"LoadMethod", [](TProcessRunner& r) { return r.LoadMethod(); }, true, true, method});
+        cases.push_back({"LoadDataFile", [](TProcessRunner& r) { return r.LoadDataFile(); }, true,
+                         true, method});
+        cases.push_back({"QEdit", [](TProcessRunner& r) { return r.QEdit(); }, true, true, method});
+        cases.push_back({"QTInt", [](TProcessRunner& r) { return r.QTInt(); }, true, true, method});
+        cases.push_back(
+            {"QTData", [](TProcessRunner& r) { return r.QTData(); }, true, true, method});
+        cases.push_back({"CalibrateZero", [](TProcessRunner& r) { return r.CalibrateZero(); }, true,
+                         true, method});
+        cases.push_back({"CalibrateAverage", [](TProcessRunner& r) { return r.CalibrateAverage(); },
+                         true, true, method});
+    }
     for (const Case& c : cases) {
         runner_.Clear();
         runner_.Macro.clear();
@@ -174,7 +195,7 @@ TEST_F(ProcessCommandsTest, FailedPreconditionsWriteAndRunNothing) {
             runner_.CompoundList = {1};
         }
         runner_.MethPath = c.methPath.empty() ? methodPath_ : c.methPath;
-        EXPECT_FALSE(c.command(runner_)) << c.name;
+        EXPECT_FALSE(c.command(runner_)) << c.name << " " << c.methPath;
         EXPECT_TRUE(runner_.Macro.empty()) << c.name;
         EXPECT_FALSE(fs::exists(runner_.MacroFileName)) << c.name;
         EXPECT_TRUE(messages_.empty()) << c.name;
@@ -262,6 +283,46 @@ TEST_F(ProcessCommandsTest, AValueThatWouldBreakAMacroStringIsRefusedBeforeAnyth
     EXPECT_TRUE(messages_.empty()); // no run was started
 }
 
+TEST_F(ProcessCommandsTest, AFolderNameTheAnsiCodePageCannotHoldIsRefusedBeforeAnythingIsSent) {
+    // A fullwidth quotation mark must not reach the macro as '"' (ending the quoted path), and
+    // a name outside the code page must not reach it as '?' (naming a folder that is not there).
+    test::ThreadedStandin standin(runner_.DdeApp, {});
+    bool opened = false;
+    standin.Interpreter().OnDataFile = [&](const std::string&) { opened = true; };
+    const std::string names[] = {"S\uFF02X.D", "\u4E2D\u6587.D", "L\u0100.D"};
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        const std::string parent = env_.Tmp() + "/odd" + std::to_string(i);
+        fixtures::SampleSpec desc;
+        desc.compounds = kCompounds;
+        test::WriteBytes(fixtures::WriteDataFolder(parent, names[i], desc) + "/VOC.res",
+                         ResultsBytes(0));
+        TData set(AllDataPath(parent), methodPath_, cache_);
+        set.Refresh();
+        ASSERT_EQ(set.size(), 1u) << names[i];
+        runner_.Clear();
+        runner_.DataSet = &set;
+        runner_.DataFileList.Add(set[0]);
+        runner_.CompoundList = {1};
+        EXPECT_THROW(runner_.LoadDataFile(), MacroInputError) << names[i];
+        EXPECT_THROW(runner_.QEdit(), MacroInputError) << names[i];
+        EXPECT_THROW(runner_.QTData(), MacroInputError) << names[i];
+        EXPECT_THROW(runner_.QDel(), MacroInputError) << names[i];
+        runner_.DataSet = nullptr;
+    }
+    EXPECT_FALSE(fs::exists(runner_.MacroFileName));
+    EXPECT_TRUE(messages_.empty()); // no run was started
+    EXPECT_FALSE(opened);
+}
+
+TEST_F(ProcessCommandsTest, AMacroFileNameTheCommandCannotQuoteIsRefusedBeforeTheRun) {
+    for (const std::string folder : {"/\u4E2D", "/A\uFF02B"}) {
+        runner_.MacroFileName = env_.Tmp() + folder + "/~SV2.MAC";
+        EXPECT_THROW(runner_.QEditCancel(), MacroInputError) << folder;
+        EXPECT_FALSE(fs::exists(runner_.MacroFileName));
+    }
+    EXPECT_TRUE(messages_.empty());
+}
+
 TEST_F(ProcessCommandsTest, QDelRereadsResultsRewrittenWithinTheSameFileTime) {
     OpenSet({"L1"});
     runner_.CompoundList = {2};
@@ -313,6 +374,45 @@ TEST_F(ProcessCommandsTest, IntegratingChosenCompoundsPutsTheOthersBackAgainstTh
         EXPECT_EQ(Responses(File(i)->QuantRes->obj()), expected) << Name(i);
         EXPECT_TRUE(File(i)->QuantRes->IsLoaded());
     }
+}
+
+TEST_F(ProcessCommandsTest, PutBackKeepsAChangeMadeSinceTheLastRefresh) {
+    OpenSet({"L1"});
+    // A QEdit save in Data Analysis after the data set was read: 500 + i on disk, 0 + i in
+    // memory.  The unchosen compounds must get 500 + i back, not the stale values.
+    test::WriteBytes(ResPath(0), ResultsBytes(500));
+    fs::last_write_time(ResPath(0), fs::last_write_time(ResPath(0)) + std::chrono::seconds(5));
+    test::ThreadedStandin standin(runner_.DdeApp, {});
+    standin.Interpreter().OnDataFile = [&](const std::string& path) {
+        test::WriteBytes(standin::StandinInterpreter::LocalPath(path) + "/VOC.res",
+                         ResultsBytes(1000));
+    };
+    runner_.CompoundList = {3};
+    EXPECT_TRUE(runner_.QTInt());
+    EXPECT_TRUE(runner_.CommandSent());
+    const std::vector<double> expected = {500, 501, 1002, 503, 504, 505, 1006, 507};
+    EXPECT_EQ(ResponsesOnDisk(ResPath(0)), expected);
+    EXPECT_EQ(Responses(File(0)->QuantRes->obj()), expected);
+}
+
+TEST_F(ProcessCommandsTest, PutBackWritesNothingWhenNothingWasSent) {
+    OpenSet({"L1", "L1"});
+    // Another analyst's change is read, but with no Data Analysis the files stay as they are.
+    test::WriteBytes(ResPath(1), ResultsBytes(300));
+    const auto old = fs::last_write_time(ResPath(0)) - std::chrono::hours(24);
+    for (std::size_t i = 0; i < 2; ++i) {
+        fs::last_write_time(ResPath(i), old);
+    }
+    const std::vector<std::uint8_t> bytes[] = {test::ReadBytes(ResPath(0)),
+                                               test::ReadBytes(ResPath(1))};
+    runner_.CompoundList = {3};
+    EXPECT_TRUE(runner_.QTInt());
+    EXPECT_FALSE(runner_.CommandSent());
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(test::ReadBytes(ResPath(i)), bytes[i]) << Name(i);
+        EXPECT_EQ(fs::last_write_time(ResPath(i)), old) << Name(i);
+    }
+    EXPECT_EQ(Responses(File(1)->QuantRes->obj()).front(), 300);
 }
 
 TEST_F(ProcessCommandsTest, AResultsFileThatNoLongerLoadsIsNotOverwritten) {

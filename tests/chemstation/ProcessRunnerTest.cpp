@@ -6,12 +6,21 @@
 #include "chemstation/DdeTestSupport.h"
 #include "chemstation/MacroScripts.h"
 #include "chemstation/ProgressFile.h"
+#include "fixtures/DataFolderWriter.h"
+#include "platform/FileSystem.h"
 #include "platform/WindowLookup.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace sorvane {
 namespace {
@@ -43,12 +52,26 @@ struct RunnerRig {
     TProcessRunner runner;
 };
 
-std::vector<TMacroDataFile> Files(int n) {
+// A method and data folders that the stand-in loads and quantitates: a macro stops at its
+// first failing command, as in Data Analysis.
+struct RunFiles {
+    std::string method;
     std::vector<TMacroDataFile> files;
+};
+
+RunFiles WriteRun(const std::string& root, int n) {
+    RunFiles run;
+    run.method = fixtures::WriteMethod(root, "ABC.M", {});
     for (int i = 1; i <= n; ++i) {
-        files.push_back({"/data/S" + std::to_string(i) + ".D", {}, "", false});
+        fixtures::SampleSpec sample;
+        sample.methodBaseName = "ABC";
+        run.files.push_back(
+            {fixtures::WriteDataFolder(root, "S" + std::to_string(i) + ".D", sample),
+             {},
+             "",
+             false});
     }
-    return files;
+    return run;
 }
 
 TEST(ProcessRunnerTest, ProgressTextsArriveWhileTheStandinWorks) {
@@ -58,7 +81,8 @@ TEST(ProcessRunnerTest, ProgressTextsArriveWhileTheStandinWorks) {
     test::StandinProcess standin({service, "--delay-ms", "1300", "--log", log});
     ASSERT_TRUE(standin.Started());
     RunnerRig run(service);
-    run.runner.Macro = QuantitateMacro("/methods/ABC.M", Files(2), false);
+    const RunFiles files = WriteRun(env.Tmp(), 2);
+    run.runner.Macro = QuantitateMacro(files.method, files.files, false);
     EXPECT_EQ(run.runner.ShowModal("Quantitate by DataAnalysis"), kModalOk);
     EXPECT_TRUE(run.runner.CommandSent());
     EXPECT_EQ(run.runner.LastExecuteError(), 0u);
@@ -87,7 +111,8 @@ TEST(ProcessRunnerTest, AbortWritesTheFlagAndTheRunStillWaitsForTheAcknowledgeme
     test::ThreadedStandin standin(service, {1500, env.Tmp(), ""});
     RunnerRig run(service);
     run.abortOn = "1 of 3";
-    run.runner.Macro = QuantitateMacro("/methods/ABC.M", Files(3), true);
+    const RunFiles files = WriteRun(env.Tmp(), 3);
+    run.runner.Macro = QuantitateMacro(files.method, files.files, true);
     std::thread clicker;
     std::atomic<bool> done{false};
     if (!test::TicksDuringDdeWait()) {
@@ -114,7 +139,7 @@ TEST(ProcessRunnerTest, AbortWritesTheFlagAndTheRunStillWaitsForTheAcknowledgeme
 
     // The next run starts without the flag.
     RunnerRig again(service);
-    again.runner.Macro = QuantitateMacro("/methods/ABC.M", Files(1), true);
+    again.runner.Macro = QuantitateMacro(files.method, {files.files[0]}, true);
     EXPECT_EQ(again.runner.ShowModal("Integrate and Quantitate by DataAnalysis"), kModalOk);
     const std::vector<std::string> log2 = standin.Log();
     EXPECT_TRUE(Has(log2, "PROGRESS 1 of 1"));
@@ -173,6 +198,71 @@ TEST(ProcessRunnerTest, AbortBeforeTheFirstTickSendsNothing) {
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_FALSE(run.runner.CommandSent());
     EXPECT_TRUE(standin.Log().empty());
+}
+
+TEST(ProcessRunnerTest, AProgressFileThatCannotBeDeletedStopsTheRunBeforeItStarts) {
+    test::DdeEnvironment env;
+    const std::string service = env.UniqueService();
+    test::ThreadedStandin standin(service, {0, env.Tmp(), ""});
+    RunnerRig run(service);
+    // Something that cannot be deleted as a file stands where the progress file goes.
+    std::filesystem::create_directories(run.runner.ProgressFileName + "/held");
+    run.runner.Macro = QEditCancelMacro();
+    EXPECT_EQ(run.runner.ShowModal("QEdit quit in DataAnalysis"), kModalCancel);
+    EXPECT_FALSE(run.runner.CommandSent());
+    ASSERT_FALSE(run.messages.empty());
+    EXPECT_NE(run.messages.back().find("cannot be deleted"), std::string::npos);
+    EXPECT_NE(run.messages.back().find(run.runner.ProgressFileName), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(run.runner.MacroFileName));
+    EXPECT_TRUE(standin.Log().empty());
+}
+
+TEST(ProcessRunnerTest, AnAbortFlagInANonAsciiTempFolderIsDeletedBeforeTheRun) {
+    test::DdeEnvironment env;
+    // A folder name the ANSI code page holds, but not ASCII: the narrow C library calls of
+    // Windows would miss it.
+    const std::string temp = env.Tmp() + "/T\u00EBmp \u20AC";
+    std::filesystem::create_directories(platform::ToFsPath(temp));
+    const std::string service = env.UniqueService();
+    test::ThreadedStandin standin(service, {0, temp, ""});
+    RunnerRig run(service);
+    run.runner.MacroFileName = temp + "/" + kMacroFileName;
+    run.runner.ProgressFileName = temp + "/" + kProgressFileName;
+    WriteProgressAbort(run.runner.ProgressFileName); // left by an aborted run
+    ASSERT_EQ(ReadProgressAbort(run.runner.ProgressFileName), 1);
+    const RunFiles files = WriteRun(env.Tmp(), 1);
+    run.runner.Macro = QuantitateMacro(files.method, files.files, true);
+    EXPECT_EQ(run.runner.ShowModal("Integrate and Quantitate by DataAnalysis"), kModalOk);
+    const std::vector<std::string> log = standin.Log();
+    EXPECT_TRUE(Has(log, "PROGRESS 1 of 1"));
+    EXPECT_FALSE(Has(log, "ABORT"));
+}
+
+TEST(ProcessRunnerTest, AbortIsWrittenInPlaceWhenTheFileCannotBeReplaced) {
+    test::DdeEnvironment env;
+    const std::string file = env.Tmp() + "/" + kProgressFileName;
+    WriteProgressText(file, "1 of 3");
+#ifdef _WIN32
+    // Data Analysis holds the file open without letting it be deleted or renamed over.
+    const HANDLE held = CreateFileW(platform::ToFsPath(file).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    WriteProgressAbort(file);
+    CloseHandle(held);
+#else
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the folder's permissions do not bind the super-user";
+    }
+    // A folder in which no file can be created or renamed, holding a writable file.
+    std::filesystem::permissions(env.Tmp(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    WriteProgressAbort(file);
+    std::filesystem::permissions(env.Tmp(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+#endif
+    EXPECT_EQ(ReadProgressAbort(file), 1);
+    EXPECT_EQ(ReadProgressText(file, ""), "1 of 3");
 }
 
 TEST(ProcessRunnerTest, ExitWritesUseQQE) {

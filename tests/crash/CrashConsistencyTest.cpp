@@ -170,8 +170,8 @@ std::optional<std::string> StateOf(const Snapshot& s, const std::string& name) {
 class CrashConsistency : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CrashConsistency, EveryInterruptedWriteLeavesTheOldOrTheNewFile) {
-#if defined(_WIN32) || !defined(SORVANE_FAULT_INJECTION)
-    GTEST_SKIP() << "needs the fault-injection hook and a POSIX process spawn";
+#if defined(_WIN32)
+    GTEST_SKIP() << "needs a POSIX process spawn";
 #else
     const std::string writer = GetParam();
     test::ScratchDir dir;

@@ -179,6 +179,35 @@ TEST(IniWrite, RefusesWhatWouldAddLinesOfItsOwn) {
     }
 }
 
+TEST(IniWrite, RefusesTextTheAnsiFileCannotHoldExactly) {
+    // A fullwidth bracket written as ']' would end the section name; a character written as
+    // '?' would name another key or change the value.  A UTF-16 file holds all of them.
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Review", "Comment", "\u4E2D\u6587"},
+        {"Rev\uFF3Diew", "Comment", "x"},
+        {"Review", "Com\uFF1Dment", "x"},
+        {"Review", "Comment", "say \uFF02hi\uFF02"},
+    };
+    for (const Case& c : cases) {
+        IniDocument ini = IniDocument::FromBytes(kSample);
+        try {
+            ini.WriteString(c.section, c.key, c.value);
+            ADD_FAILURE() << "accepted " << c.section << "/" << c.key;
+        } catch (const IniError& e) {
+            EXPECT_NE(std::string(e.what()).find("ANSI code page"), std::string::npos);
+        }
+        EXPECT_EQ(ini.ToBytes(), kSample);
+        IniDocument wide = IniDocument::FromBytes(std::string("\xFF\xFE", 2));
+        wide.WriteString(c.section, c.key, c.value);
+        EXPECT_EQ(wide.ReadString(c.section, c.key, ""), c.value);
+    }
+}
+
 TEST(IniWrite, DeletesKeysAndSections) {
     IniDocument ini = IniDocument::FromBytes(kSample);
     EXPECT_TRUE(ini.DeleteKey("Sequence", "ALS_BOTTLE"));
@@ -214,6 +243,15 @@ TEST(IniEncoding, Utf8ByteOrderMarkIsNotPartOfTheFirstSection) {
     EXPECT_EQ(ini.ReadString("A", "k", ""), "\u00E9");
     ini.WriteString("A", "k", "\u20AC");
     EXPECT_EQ(ini.ToBytes(), "\xEF\xBB\xBF[A]\r\nk=\xE2\x82\xAC\r\n");
+}
+
+TEST(IniEncoding, InvalidUtf8ReadsAsTheReplacementCharacter) {
+    const IniDocument ini = IniDocument::FromBytes("\xEF\xBB\xBF[A]\r\nk=a\xFF\xED\xA0\x80"
+                                                   "b\r\n");
+    EXPECT_EQ(ini.ReadString("A", "k", ""), "a\uFFFD\uFFFDb");
+    const IniDocument wide =
+        IniDocument::FromBytes(std::string("\xFF\xFE[\0A\0]\0\n\0k\0=\0\x00\xD8x\0", 18));
+    EXPECT_EQ(wide.ReadString("A", "k", ""), "\uFFFDx");
 }
 
 TEST(IniParse, GarbageRoundTripsAndStaysUsable) {

@@ -68,15 +68,33 @@ TEST(BinaryWriter, ArchiveStringRoundTripsAtTheFormBoundary) {
     EXPECT_THROW(w.WriteString(std::string(65534, 'q')), std::length_error);
 }
 
-TEST(BinaryWriter, WideAndUnpairedSurrogatesRoundTrip) {
-    const std::u16string text = {u'A', 0xD800, u'\x00e9', 0x20AC};
-    BinaryWriter w;
-    w.Write(text);
-    auto r = Reader(w.Bytes());
-    const std::string utf8 = r.ReadString();
-    BinaryWriter again;
-    again.WriteString(utf8);
-    EXPECT_EQ(again.Bytes(), w.Bytes());
+TEST(BinaryReader, WideTextIsValidUtf8InBothForms) {
+    // What the exports and the JSON output take as it stands: an unpaired surrogate (a name cut
+    // inside a pair, or garbage) reads as one U+FFFD; a pair and plain text pass unchanged.
+    struct Case {
+        std::u16string stored;
+        std::string read;
+    };
+    const Case cases[] = {
+        {{u'A', 0xD800, u'\x00e9', 0x20AC}, "A\uFFFD\u00E9\u20AC"},
+        {{0xDC00, 0xD800}, "\uFFFD\uFFFD"},
+        {{u'x', 0xD83D}, "x\uFFFD"},
+        {{0xD83D, 0xDE00}, "\U0001F600"},
+    };
+    for (const Case& c : cases) {
+        BinaryWriter archive; // the FF FE FF counted form of the 2009 layout
+        archive.Write(c.stored);
+        auto r = Reader(archive.Bytes());
+        EXPECT_EQ(r.ReadString(), c.read);
+
+        Bytes fixed(2 * 8, 0); // the fixed-width field of the older layouts
+        for (std::size_t i = 0; i < c.stored.size(); ++i) {
+            fixed[2 * i] = static_cast<std::uint8_t>(c.stored[i] & 0xFF);
+            fixed[2 * i + 1] = static_cast<std::uint8_t>(c.stored[i] >> 8);
+        }
+        auto f = Reader(fixed);
+        EXPECT_EQ(f.ReadString(8), c.read);
+    }
 }
 
 TEST(BinaryWriter, FixedFieldsArePaddedOrCut) {

@@ -93,9 +93,8 @@ TEST(QuantRsltFile, A2009FileSavedAgainIsByteIdentical) {
     Fill(source, 3);
     source.header.nResults = 7; // the header count is kept as it stands, not recomputed
     source.header.env.internalVersionNum = 2009;
-    source.header.env.title = std::string(300, 'T'); // long form of the archive string
-    source.mainResults[0]->dbEntry.compound_name =
-        std::string("\xED\xA0\x80", 3) + "x"; // lone surrogate
+    source.header.env.title = std::string(300, 'T');              // long form of the archive string
+    source.mainResults[0]->dbEntry.compound_name = "\U0001F600x"; // a surrogate pair
     source.Save();
     const Bytes first = test::ReadBytes(dir / "VOC.res");
 

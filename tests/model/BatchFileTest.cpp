@@ -36,6 +36,11 @@ TEST(BatchFileParse, LineBreaksAndByteOrderMarks) {
         {"empty", "", {}, TBatchEncoding::Ansi},
         {"ansi", "\xC4.D\r\n", {"\u00C4.D"}, TBatchEncoding::Ansi},
         {"utf8 bom", "\xEF\xBB\xBF\xC3\x84.D\r\n", {"\u00C4.D"}, TBatchEncoding::Utf8Bom},
+        {"utf8 bom invalid", "\xEF\xBB\xBF\xC4.D\r\n", {"\uFFFD.D"}, TBatchEncoding::Utf8Bom},
+        {"utf16le unpaired",
+         std::string("\xFF\xFE\x00\xD8.\0D\0", 8),
+         {"\uFFFD.D"},
+         TBatchEncoding::Utf16LE},
         {"utf16le bom",
          std::string("\xFF\xFE\xC4\0.\0D\0\r\0\n\0", 12),
          {"\u00C4.D"},
@@ -164,6 +169,39 @@ TEST_F(BatchOps, AddRefusesBlankNamesAndUnreadableFilesWithoutWriting) {
     std::filesystem::create_directory(Path());
     EXPECT_THROW(AddToBatch(dir.str(), "B", {{"S1.D"}, {}, {}}), platform::FileError);
     EXPECT_TRUE(std::filesystem::is_directory(Path()));
+}
+
+TEST_F(BatchOps, AddRefusesIllegalNamesAndWritesNothing) {
+    // Each of the nine characters a file name cannot hold: a name with a separator or drive
+    // would put the batch outside the data set's folder.
+    for (const char c : std::string("\\/:*?\"<>|")) {
+        const std::string name = std::string("B") + c + "x";
+        try {
+            AddToBatch(dir.str(), name, {{"S1.D"}, {}, {}});
+            ADD_FAILURE() << name;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_STREQ(e.what(), "Illegal batch name");
+        }
+    }
+    EXPECT_THROW(AddToBatch(dir.str(), ".." + Sep() + "up", {{"S1.D"}, {}, {}}),
+                 std::invalid_argument);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "S1.D"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_TRUE(entry.is_directory()) << entry.path(); // no file was written anywhere
+    }
+    EXPECT_THROW(WriteBatchFile(dir / "notes.txt", {"S1.D"}), std::invalid_argument);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "notes.txt"));
+}
+
+TEST_F(BatchOps, ALineTheAnsiFileCannotHoldIsRefusedAndTheFileKept) {
+    test::WriteText(Path(), "S1.D\r\n");
+    EXPECT_THROW(AddToBatch(dir.str(), "B", {{"\u4E2D.D"}, {}, {}}), std::invalid_argument);
+    EXPECT_THROW(AddToBatch(dir.str(), "B", {{"S\uFF02.D"}, {}, {}}), std::invalid_argument);
+    EXPECT_EQ(test::ReadText(Path()), "S1.D\r\n");
+    // A file read with a byte-order mark holds any name.
+    test::WriteText(Path(), "\xEF\xBB\xBFS1.D\r\n");
+    AddToBatch(dir.str(), "B", {{"\u4E2D.D"}, {}, {}});
+    EXPECT_EQ(LinesOnDisk(), (Lines{"S1.D", "\u4E2D.D"}));
 }
 
 struct RemoveCase {

@@ -121,6 +121,24 @@ TEST_F(DataTest, RefreshEndsInAcquisitionTimeOrder) {
     EXPECT_TRUE(data->LoadFailures.empty());
 }
 
+TEST_F(DataTest, RunsWithoutAnAcquisitionTimeComeLast) {
+    // As the catalogue's "Acquired" column orders a missing time: after every present one.
+    for (const auto& [name, minute] : std::vector<std::pair<std::string, int>>{
+             {"B.D", 20}, {"NoMs1.D", 5}, {"A.D", 10}, {"NoMs2.D", 1}}) {
+        const std::string folder = Folder(name, minute);
+        if (name.rfind("NoMs", 0) == 0) {
+            fs::remove(fs::path(folder) / "DATA.MS");
+        }
+    }
+    auto data = Open(" all data ");
+    data->Refresh();
+    const std::vector<std::string> names = Names(*data);
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 2),
+              (std::vector<std::string>{"A.D", "B.D"}));
+    EXPECT_EQ(Sorted({names[2], names[3]}), (std::vector<std::string>{"NoMs1.D", "NoMs2.D"}));
+}
+
 TEST_F(DataTest, VanishedFoldersLeaveInOneRefreshAndComeBackFromTheCache) {
     for (int i = 0; i < 5; ++i) {
         Folder("S" + std::to_string(i) + ".D", i);

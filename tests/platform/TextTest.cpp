@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "platform/Text.h"
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
-#include "platform/Text.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace sorvane::platform {
 namespace {
@@ -19,10 +21,82 @@ TEST(Cp1252, EveryByteRoundTripsThroughUtf8) {
     EXPECT_EQ(Utf8ToCp1252("\u4E2D"), "?");
 }
 
-TEST(Utf16, UnpairedSurrogatesRoundTrip) {
+TEST(Utf16, UnpairedSurrogatesReadAsTheReplacementCharacter) {
     const std::u16string odd = {u'A', 0xD800, u'B', 0xDC00, 0xD83D, 0xDE00};
-    EXPECT_EQ(Utf8ToUtf16(Utf16ToUtf8(odd)), odd);
+    EXPECT_EQ(Utf16ToUtf8(odd), "A\uFFFDB\uFFFD\U0001F600");
+    EXPECT_TRUE(IsValidUtf8(Utf16ToUtf8(odd)));
     EXPECT_EQ(Utf16ToUtf8(u"\u00E9"), "\u00E9");
+}
+
+TEST(Utf8, InvalidSequencesBecomeOneReplacementCharacterEach) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain \u00E9\u4E2D\U0001F600", "plain \u00E9\u4E2D\U0001F600"},
+        {"a\xFF"
+         "b",
+         "a\uFFFDb"},
+        {"\xED\xA0\x80"
+         "x",
+         "\uFFFDx"},                    // an encoded surrogate
+        {"\xC0\xAF", "\uFFFD"},         // an overlong '/'
+        {"\xE4\xB8", "\uFFFD"},         // cut inside a character
+        {"\xF4\x90\x80\x80", "\uFFFD"}, // past U+10FFFF
+        {"\x80\x80"
+         "A",
+         "\uFFFD\uFFFDA"}, // stray continuation bytes
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ValidUtf8(c.in), c.out) << c.in;
+        EXPECT_TRUE(IsValidUtf8(ValidUtf8(c.in)));
+    }
+}
+
+TEST(Ansi, EveryByteReadsAsValidUtf8) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) {
+        all += static_cast<char>(b);
+    }
+    EXPECT_TRUE(IsValidUtf8(AnsiToUtf8(all)));
+    EXPECT_TRUE(IsValidUtf8(AnsiToUtf8("\x81\x8D\x8F\x90\x9D"))); // undefined in Windows-1252
+}
+
+TEST(Ansi, ExactConversionRefusesWhatTheCodePageCannotHold) {
+    // The system code page on Linux and under the Windows test run is Windows-1252.  A
+    // fullwidth quotation mark or bracket must not become '"' or ']' (best fit), and no
+    // character may become '?'.
+    struct Case {
+        std::string utf8;
+        std::optional<std::string> ansi;
+    };
+    const Case cases[] = {
+        {"C:\\DATA\\S1.D", "C:\\DATA\\S1.D"},
+        {"\u00E9t\u00E9 \u20AC", "\xE9t\xE9 \x80"},
+        {"", ""},
+        {"A\uFF02B", std::nullopt}, // fullwidth quotation mark
+        {"[S\uFF3D", std::nullopt}, // fullwidth right square bracket
+        {"\u4E2D\u6587.D", std::nullopt},
+        {"\u0100", std::nullopt}, // Latin A with macron: best fit would give 'A'
+        {"a\xFF"
+         "b",
+         std::nullopt}, // not UTF-8 at all
+        {"?", "?"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8ToAnsiExact(c.utf8), c.ansi) << c.utf8;
+        EXPECT_EQ(Utf8ToCp1252Exact(c.utf8), c.ansi) << c.utf8;
+    }
+    EXPECT_THROW(Utf8ToAnsiOrThrow("The name", "A\uFF02B"), TextConversionError);
+    try {
+        Utf8ToAnsiOrThrow("The name", "\u4E2D.D");
+    } catch (const TextConversionError& e) {
+        EXPECT_NE(std::string(e.what()).find("The name"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("\u4E2D.D"), std::string::npos);
+    }
+    // The lossy conversion (text exports) gives '?' rather than a look-alike.
+    EXPECT_EQ(Utf8ToAnsi("A\uFF02B"), "A?B");
 }
 
 TEST(TextCase, ComparesIgnoringCase) {

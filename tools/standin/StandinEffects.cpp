@@ -121,9 +121,9 @@ void DataAnalysisEffects::Run(const std::string& name, const std::vector<std::st
 
 bool DataAnalysisEffects::NeedMethod(const std::string& what) {
     if (!method_) {
-        log_("ERROR " + what + ": no method loaded");
+        throw MacroError(what + ": no method loaded");
     }
-    return method_.has_value();
+    return true;
 }
 
 std::string DataAnalysisEffects::ResultsFileName() const {
@@ -136,8 +136,7 @@ void DataAnalysisEffects::LoadMethod(const std::string& path, MacroEngine& engin
     try {
         qdb.Load();
     } catch (const std::exception& e) {
-        log_("ERROR loadmethod " + path + ": " + e.what());
-        return;
+        throw MacroError("loadmethod " + path + ": " + e.what());
     }
     method_ = std::move(qdb);
     methodPath_ = local;
@@ -149,7 +148,10 @@ void DataAnalysisEffects::LoadMethod(const std::string& path, MacroEngine& engin
 }
 
 void DataAnalysisEffects::SaveMethod() {
-    if (!NeedMethod("SaveMethod")) {
+    // Data Analysis always holds a method (its default one at start): saving it when the
+    // stand-in has loaded none yet writes nothing and is no error.
+    if (!method_) {
+        log_("SAVEMETHOD no method loaded, not written");
         return;
     }
     if (!methodChanged_) {
@@ -171,8 +173,7 @@ void DataAnalysisEffects::SaveMethod() {
         saved.Serialize(w, 0);
         w.SaveToFile(file);
     } catch (const std::exception& e) {
-        log_("ERROR SaveMethod " + file + ": " + e.what());
-        return;
+        throw MacroError("SaveMethod " + file + ": " + e.what());
     }
     method_ = std::move(saved);
     methodChanged_ = calibrationChanged_ = false;

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 namespace sorvane::standin {
 
@@ -31,21 +32,18 @@ std::unique_ptr<TQuant_RsltFile_MemMap> LoadPrevious(const std::string& file) {
     return image;
 }
 
-// Integrates the data file `dataFile` against `method` into `out`; false (logged) when DATA.MS
-// cannot be read.
-bool QuantitateInto(const TQuant_QDB_MemMap& method, const std::string& dataFile,
+// Integrates the data file `dataFile` against `method` into `out`; a DATA.MS that cannot be read
+// stops the macro (MacroError).
+void QuantitateInto(const TQuant_QDB_MemMap& method, const std::string& dataFile,
                     const TQuant_RsltFile_MemMap* previous, bool keepManual,
-                    TQuant_RsltFile_MemMap& out,
-                    const std::function<void(const std::string&)>& log) {
+                    TQuant_RsltFile_MemMap& out) {
     TDataMs ms(dataFile + platform::PathSeparator() + "DATA.MS");
     try {
         ms.Load();
         QuantitateDataFile(method, ms, previous, keepManual, out);
     } catch (const std::exception& e) {
-        log("ERROR " + dataFile + ": " + e.what());
-        return false;
+        throw MacroError(dataFile + ": " + e.what());
     }
-    return true;
 }
 
 } // namespace
@@ -55,8 +53,7 @@ void DataAnalysisEffects::Quantitate(bool integrate) {
         return;
     }
     if (dataFile_.empty()) {
-        log_("ERROR QT_: no data file open");
-        return;
+        throw MacroError("QT_: no data file open");
     }
     if (callerHandlesDataFiles_) {
         log_("DONE QT_ (the data file is handled by the caller)");
@@ -65,14 +62,11 @@ void DataAnalysisEffects::Quantitate(bool integrate) {
     const std::string file = dataFile_ + platform::PathSeparator() + ResultsFileName();
     const auto previous = LoadPrevious(file);
     TQuant_RsltFile_MemMap out(file);
-    if (!QuantitateInto(*method_, dataFile_, previous.get(), !integrate, out, log_)) {
-        return;
-    }
+    QuantitateInto(*method_, dataFile_, previous.get(), !integrate, out);
     try {
         out.Save();
     } catch (const std::exception& e) {
-        log_("ERROR QT_ " + file + ": " + e.what());
-        return;
+        throw MacroError("QT_ " + file + ": " + e.what());
     }
     log_(std::string(integrate ? "INTQUANT " : "QUANT ") + file);
 }
@@ -87,14 +81,12 @@ void DataAnalysisEffects::UpdateResult(int compound, const std::string& file, Ma
     try {
         image.Load();
         if (compound < 1 || static_cast<std::size_t>(compound) > image.mainResults.size()) {
-            log_("ERROR updaterslt " + local + ": no compound " + std::to_string(compound));
-            return;
+            throw std::out_of_range("no compound " + std::to_string(compound));
         }
         image.mainResults[static_cast<std::size_t>(compound - 1)]->rslt.primaryHit.qdel = 1;
         image.Save();
     } catch (const std::exception& e) {
-        log_("ERROR updaterslt " + local + ": " + e.what());
-        return;
+        throw MacroError("updaterslt " + local + ": " + e.what());
     }
     log_("QDEL " + local + " compound " + std::to_string(compound));
 }
@@ -104,8 +96,7 @@ void DataAnalysisEffects::GetCompound(int compound, MacroEngine& engine) {
         return;
     }
     if (compound < 1 || static_cast<std::size_t>(compound) > method_->dbRec.size()) {
-        log_("ERROR GetCompound: no compound " + std::to_string(compound));
-        return;
+        throw MacroError("GetCompound: no compound " + std::to_string(compound));
     }
     const TQuant_CpndEntry& e = method_->dbRec[static_cast<std::size_t>(compound - 1)];
     for (int l = 0; l < QUANT_NUM_CALIB_LEVELS; ++l) {
@@ -121,8 +112,7 @@ void DataAnalysisEffects::PutCompound(int compound, MacroEngine& engine) {
         return;
     }
     if (compound < 1 || static_cast<std::size_t>(compound) > method_->dbRec.size()) {
-        log_("ERROR PutCompound: no compound " + std::to_string(compound));
-        return;
+        throw MacroError("PutCompound: no compound " + std::to_string(compound));
     }
     TQuant_CpndEntry& e = method_->dbRec[static_cast<std::size_t>(compound - 1)];
     for (int l = 0; l < QUANT_NUM_CALIB_LEVELS; ++l) {
@@ -151,15 +141,12 @@ void DataAnalysisEffects::UpdateCalib(const std::string& levelId, int responseAc
         return;
     }
     if (level < 0 || dataFile_.empty()) {
-        log_("ERROR UpdateCalib: " +
-             (level < 0 ? "the method has no level " + levelId : std::string("no data file")));
-        return;
+        throw MacroError("UpdateCalib: " + (level < 0 ? "the method has no level " + levelId
+                                                      : std::string("no data file")));
     }
     const auto previous = LoadPrevious(dataFile_ + platform::PathSeparator() + ResultsFileName());
     TQuant_RsltFile_MemMap measured;
-    if (!QuantitateInto(*method_, dataFile_, previous.get(), false, measured, log_)) {
-        return;
-    }
+    QuantitateInto(*method_, dataFile_, previous.get(), false, measured);
     for (std::size_t i = 0; i < method_->dbRec.size(); ++i) {
         auto& info = method_->dbRec[i].calib_level_info[level];
         const double r = measured.mainResults[i]->rslt.primaryHit.response;

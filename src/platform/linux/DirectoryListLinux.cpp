@@ -2,8 +2,11 @@
 #include "platform/DirectoryList.h"
 #include "platform/FileSystem.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace sorvane::platform {
 
@@ -33,6 +36,41 @@ void DeleteFileOrThrow(std::string_view path) {
         throw FileError(std::string(path),
                         std::string(path) + ": cannot delete the file: " +
                             (ec ? ec.message() : std::string("it does not exist")));
+    }
+}
+
+bool DeleteFileIfPresent(std::string_view path, std::string* error) {
+    std::error_code ec;
+    const fs::path p = ToFsPath(path);
+    if (fs::is_directory(fs::symlink_status(p, ec))) {
+        if (error != nullptr) {
+            *error = "a folder stands there";
+        }
+        return false;
+    }
+    fs::remove(p, ec);
+    if (ec) {
+        if (error != nullptr) {
+            *error = ec.message();
+        }
+        return false;
+    }
+    return true;
+}
+
+void OverwriteFileInPlace(std::string_view path, std::string_view bytes) {
+    const std::string p(path);
+    std::FILE* f = std::fopen(ToFsPath(path).c_str(), "r+b");
+    if (f == nullptr) {
+        throw FileError(p,
+                        p + ": cannot open the file for writing (" + LastSystemErrorText() + ")");
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
+                         std::fflush(f) == 0 &&
+                         ::ftruncate(::fileno(f), static_cast<off_t>(bytes.size())) == 0;
+    const std::string reason = written ? std::string() : LastSystemErrorText();
+    if (std::fclose(f) != 0 || !written) {
+        throw FileError(p, p + ": cannot write the file (" + reason + ")");
     }
 }
 

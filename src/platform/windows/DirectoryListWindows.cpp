@@ -51,4 +51,40 @@ void DeleteFileOrThrow(std::string_view path) {
     }
 }
 
+bool DeleteFileIfPresent(std::string_view path, std::string* error) {
+    if (DeleteFileW(WideOf(path).c_str())) {
+        return true;
+    }
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        return true;
+    }
+    if (error != nullptr) {
+        SetLastError(code);
+        *error = LastSystemErrorText();
+    }
+    return false;
+}
+
+void OverwriteFileInPlace(std::string_view path, std::string_view bytes) {
+    const std::string p(path);
+    // Shared as Data Analysis shares it: the program that holds the file open keeps it.
+    const HANDLE h = CreateFileW(WideOf(path).c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        throw FileError(p,
+                        p + ": cannot open the file for writing (" + LastSystemErrorText() + ")");
+    }
+    DWORD written = 0;
+    const bool ok =
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size() && SetEndOfFile(h) && FlushFileBuffers(h);
+    const std::string reason = ok ? std::string() : LastSystemErrorText();
+    CloseHandle(h);
+    if (!ok) {
+        throw FileError(p, p + ": cannot write the file (" + reason + ")");
+    }
+}
+
 } // namespace sorvane::platform

@@ -31,14 +31,21 @@ std::wstring Wide(std::string_view utf8) {
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
     return w;
 }
+// Best-fit mapping would turn a fullwidth quotation mark into '"' and a fullwidth bracket into
+// ']': the ANSI conversions never use it.  (UTF-8 takes no flags.)
+DWORD NoBestFit(UINT cp) {
+    return cp == CP_UTF8 || GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+}
 std::string Narrow(std::wstring_view w, UINT cp) {
     if (w.empty()) {
         return {};
     }
-    const int n = WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
+    const DWORD flags = NoBestFit(cp);
+    const int n = WideCharToMultiByte(cp, flags, w.data(), static_cast<int>(w.size()), nullptr, 0,
                                       nullptr, nullptr);
     std::string s(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(cp, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(cp, flags, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
+                        nullptr);
     return s;
 }
 } // namespace
@@ -56,6 +63,36 @@ std::string AnsiToUtf8(std::string_view ansi) {
 
 std::string Utf8ToAnsi(std::string_view utf8) {
     return Narrow(Wide(utf8), CP_ACP);
+}
+
+std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8) {
+    if (!IsValidUtf8(utf8)) {
+        return std::nullopt;
+    }
+    if (IsAscii(utf8) || GetACP() == CP_UTF8) {
+        return std::string(utf8);
+    }
+    const std::wstring w = Wide(utf8);
+    const int len = static_cast<int>(w.size());
+    BOOL usedDefault = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), len, nullptr, 0,
+                                      nullptr, &usedDefault);
+    if (n <= 0 || usedDefault) {
+        return std::nullopt;
+    }
+    std::string s(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), len, s.data(), n, nullptr,
+                        &usedDefault);
+    // Exact means that reading the bytes back gives the same characters.
+    const int back = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, s.data(), n, nullptr, 0);
+    std::wstring again(static_cast<std::size_t>(std::max(back, 0)), L'\0');
+    if (usedDefault || back <= 0 ||
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, s.data(), n, again.data(), back) !=
+            back ||
+        again != w) {
+        return std::nullopt;
+    }
+    return s;
 }
 
 void FlushFile(std::FILE* f) {

@@ -13,6 +13,7 @@
 #include "platform/FileSystem.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <map>
@@ -156,10 +157,26 @@ const std::map<std::string, Writer>& Writers() {
     return writers;
 }
 
+// The fault-injection hook: with SORVANE_FAULT_KILL_AFTER=N the process kills itself at its
+// N-th write operation.  Only this test program reads the variable.
+long killAfter = 0;
+void KillAtTheChosenWrite() {
+    static long count = 0;
+    if (++count >= killAfter) {
+        std::_Exit(137);
+    }
+}
+
 } // namespace
 } // namespace sorvane
 
 int main(int argc, char** argv) {
+    if (const char* v = std::getenv("SORVANE_FAULT_KILL_AFTER"); v != nullptr) {
+        sorvane::killAfter = std::strtol(v, nullptr, 10);
+        if (sorvane::killAfter > 0) {
+            sorvane::platform::SetFaultHook(sorvane::KillAtTheChosenWrite);
+        }
+    }
     if (argc == 2 && std::string(argv[1]) == "list") {
         for (const auto& [name, writer] : sorvane::Writers()) {
             std::printf("%s\n", name.c_str());
