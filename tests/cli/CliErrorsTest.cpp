@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -85,6 +86,30 @@ TEST_F(CliErrorsTest, DamagedOrOversizedInputIsOneLineAndExitTwo) {
         ExpectOneLineError(Run(c.args, c.environment), c.named, c.args);
     }
     EXPECT_FALSE(fs::exists(out));
+}
+
+// A class-name length of 255 makes some results files of the demo set read as an older layout,
+// whose texts are then not UTF-8: shown with U+FFFD, or refused, never an abort.
+TEST_F(CliErrorsTest, ResultsFilesWithAWrongHeaderNeverAbort) {
+    ASSERT_EQ(test::RunCli("demo " + Quoted(scratch / "demo") + " --quiet").exitCode, 0);
+    for (const auto& entry : fs::directory_iterator(scratch / "demo/data")) {
+        const std::string res = (entry.path() / "VOCPAH.res").string();
+        if (!fs::exists(res)) {
+            continue;
+        }
+        std::vector<std::uint8_t> bytes = test::ReadBytes(res);
+        bytes[4] = 0xFF;
+        test::WriteBytes(scratch / "damaged.res", bytes);
+        for (const char* json : {"", "--json "}) {
+            const CliRun run =
+                test::RunCli("inspect " + std::string(json) + Quoted(scratch / "damaged.res"));
+            EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 2) << res << ": " << run.err;
+            EXPECT_FALSE(Has(run.err, "terminate")) << res << ": " << run.err;
+            if (run.exitCode == 0 && *json != '\0') {
+                EXPECT_TRUE(nlohmann::json::accept(run.out)) << res;
+            }
+        }
+    }
 }
 
 TEST_F(CliErrorsTest, MethodDatabaseThatCannotBeReadIsAnError) {
