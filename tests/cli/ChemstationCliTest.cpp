@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace sorvane {
 namespace {
@@ -153,6 +158,20 @@ TEST_F(ChemstationCliTest, ACommandDataAnalysisDoesNotAcknowledgeIsAnError) {
     test::StandinProcess standin({service, "--never-ack"});
     ASSERT_TRUE(standin.Started());
     const CliRun run = Run("load-method --timeout 1 --service " + service);
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_TRUE(Has(run.err, "did not acknowledge")) << run.err;
+}
+
+TEST_F(ChemstationCliTest, APartnerGoneMidRunIsAnError) {
+    const std::string service = env_.UniqueService();
+    auto standin =
+        std::make_unique<test::StandinProcess>(std::vector<std::string>{service, "--never-ack"});
+    ASSERT_TRUE(standin->Started());
+    auto running = std::async(std::launch::async,
+                              [&] { return Run("load-method --timeout 60 --service " + service); });
+    std::this_thread::sleep_for(std::chrono::seconds(2)); // the execute is waiting by now
+    standin.reset();
+    const CliRun run = running.get();
     EXPECT_EQ(run.exitCode, 4) << run.err;
     EXPECT_TRUE(Has(run.err, "did not acknowledge")) << run.err;
 }
