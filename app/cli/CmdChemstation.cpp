@@ -2,6 +2,7 @@
 // sorvane-cli chemstation: runs one ChemStation Data Analysis command on data files of a data
 // set, as the main window's commands do: fills the runner's work lists, runs the command with its
 // progress on stderr (Ctrl+C presses Abort), then reports the files Data Analysis changed.
+#include "CliSupport.h"
 #include "Commands.h"
 #include "DataSetArgs.h"
 
@@ -20,11 +21,19 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace sorvane::cli {
 
@@ -37,6 +46,7 @@ struct ChemstationOptions {
     std::vector<std::string> files;
     std::vector<int> compounds;
     std::string service = "MSDA";
+    int timeoutSeconds = 300;
     bool dryRun = false;
     bool yes = false;
 };
@@ -62,13 +72,26 @@ const std::map<std::string, TCommand>& Commands() {
 
 std::atomic<bool> gAbortRequest{false};
 
+// The first Ctrl+C presses Abort (the macro stops at its next check, and Data Analysis still
+// acknowledges); a second one ends the wait and the program at once.
 extern "C" void OnInterrupt(int) {
-    gAbortRequest = true;
+    if (!gAbortRequest.exchange(true)) {
+        std::signal(SIGINT, OnInterrupt); // handlers may be reset to the default on delivery
+        return;
+    }
+    static const char message[] =
+        "chemstation: interrupted twice; stopped waiting for Data Analysis, which may still be "
+        "running the command\n";
+#if defined(_WIN32)
+    _write(2, message, sizeof message - 1);
+#else
+    [[maybe_unused]] const auto written = ::write(2, message, sizeof message - 1);
+#endif
+    std::_Exit(kExitInterrupted);
 }
 
 [[noreturn]] void Fail(const std::string& message, int code = kExitUsage) {
-    std::cerr << "chemstation: " << message << "\n";
-    throw CLI::RuntimeError(code);
+    cli::Fail("chemstation", message, code);
 }
 
 // The confirmations of the commands: --yes answers OK, otherwise the user types y.
@@ -141,7 +164,45 @@ void ReportChanges(const std::map<std::string, platform::FileTime>& before, cons
     }
 }
 
+// Ctrl+C is ours while a command runs.
+class InterruptGuard {
+  public:
+    InterruptGuard() : previous_(std::signal(SIGINT, OnInterrupt)) {}
+    ~InterruptGuard() { std::signal(SIGINT, previous_); }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+  private:
+    void (*previous_)(int);
+};
+
+// What the run came to, as the exit code says it.
+void ReportOutcome(const ChemstationOptions& o, const TProcessRunner& runner) {
+    if (runner.LastExecuteError() != 0) {
+        Fail(o.command + ": Data Analysis did not acknowledge the command (" +
+                 DdeErrorText(runner.LastExecuteError()) + "); it may have run in part",
+             kExitNotAcknowledged);
+    }
+    if (gAbortRequest) {
+        Fail(o.command + ": interrupted; Abort was pressed and Data Analysis acknowledged",
+             kExitInterrupted);
+    }
+}
+
+std::unique_ptr<TDdeMgr> StartDde() {
+    try {
+        return std::make_unique<TDdeMgr>("sorvane");
+    } catch (const std::exception& e) {
+        Fail(std::string("DDE could not be started: ") + e.what() + "; nothing was sent",
+             kExitError);
+    }
+}
+
 void RunChemstation(const ChemstationOptions& o) {
+    if (o.command == "intquant-compounds" && o.compounds.empty()) {
+        Fail("intquant-compounds needs --compounds: without it every compound would be put back "
+             "as it was");
+    }
     const TDataSetArgs args = ResolveDataSetArgs("chemstation", o.data, o.method, kExitUsage);
     const std::string& method = args.method;
     const std::string& batchPath = args.dataSet;
@@ -149,12 +210,14 @@ void RunChemstation(const ChemstationOptions& o) {
     TDataCache cache(log);
     TData data(batchPath, method, cache);
     data.Refresh();
+    CheckDataSet("chemstation", data, false);
     // From here on the log shows what the command's follow-up reads again.
     log.AddSink([](const std::string& line) { std::cerr << line << "\n"; });
 
     TConsoleProcessHost host;
-    TDdeMgr mgr("sorvane");
-    TProcessRunner runner(mgr, host, o.service);
+    const std::unique_ptr<TDdeMgr> mgr = StartDde();
+    TProcessRunner runner(*mgr, host, o.service);
+    runner.ExecTimeOut = static_cast<std::uint32_t>(o.timeoutSeconds) * 1000u;
     host.Bind(runner);
     host.OnMessage = [](const std::string& text) { std::cerr << text << "\n"; };
     host.AbortRequest = &gAbortRequest;
@@ -171,15 +234,15 @@ void RunChemstation(const ChemstationOptions& o) {
         Fail("cal-zero: not confirmed");
     }
     const auto before = FileTimes(data);
-    const auto previous = std::signal(SIGINT, OnInterrupt);
     bool ran = false;
-    try {
-        ran = Commands().at(o.command)(runner);
-    } catch (const MacroInputError& e) {
-        std::signal(SIGINT, previous);
-        Fail(std::string(e.what()) + "; nothing was sent");
+    {
+        const InterruptGuard interrupts;
+        try {
+            ran = Commands().at(o.command)(runner);
+        } catch (const MacroInputError& e) {
+            Fail(std::string(e.what()) + "; nothing was sent");
+        }
     }
-    std::signal(SIGINT, previous);
     if (!ran) {
         Fail(o.command + ": nothing to do (no data file, compound, valid level or method)");
     }
@@ -194,6 +257,7 @@ void RunChemstation(const ChemstationOptions& o) {
     }
     data.Refresh();
     ReportChanges(before, data);
+    ReportOutcome(o, runner);
 }
 
 } // namespace
@@ -211,8 +275,14 @@ void AddChemstationCommand(CLI::App& app) {
     cmd->add_option("--method", o->method, "Method folder (.M)")->required();
     cmd->add_option("--files", o->files, "Data folder names (default: all of the data set)")
         ->delimiter(',');
-    cmd->add_option("--compounds", o->compounds, "1-based compound numbers")->delimiter(',');
+    cmd->add_option("--compounds", o->compounds,
+                    "1-based compound numbers (required by intquant-compounds)")
+        ->delimiter(',');
     cmd->add_option("--service", o->service, "DDE service of Data Analysis")->capture_default_str();
+    cmd->add_option("--timeout", o->timeoutSeconds,
+                    "Seconds to wait for Data Analysis to acknowledge the command")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 86400));
     cmd->add_flag("--dry-run", o->dryRun, "Print the macro and send nothing");
     cmd->add_flag("--yes", o->yes, "Answer the confirmations with OK");
     cmd->callback([o] { RunChemstation(*o); });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // sorvane-cli dataset: opens a data set (a batch file, or a folder meaning its all-data entry)
 // against a method and lists what the data grid would show row by row.
+#include "CliSupport.h"
 #include "Commands.h"
 #include "DataSetArgs.h"
 
@@ -80,8 +81,9 @@ void RunDataset(const DatasetOptions& options) {
     TDataCache cache(log);
     TData data(args.dataSet, args.method, cache, {nullptr, TAcqTimeSortColumn::Lookup()});
     data.Refresh();
+    CheckDataSet("dataset", data);
     if (options.json) {
-        std::cout << ToJson(data).dump(2) << "\n";
+        std::cout << JsonText(ToJson(data), 2) << "\n";
     } else {
         PrintText(data, std::cout);
     }

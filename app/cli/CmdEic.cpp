@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // `eic FILE --mz M --from MIN --to MIN [--json]`: the extracted-ion chromatogram of an MS data
 // file between two retention times.
+#include "CliSupport.h"
 #include "Commands.h"
 
 #include "datafolder/DataMs.h"
@@ -40,7 +41,7 @@ void PrintEic(const TSignal& s, bool json) {
         j["y1"] = s.Y1;
         j["time_ms"] = std::vector<std::uint32_t>(s.Time.begin(), s.Time.begin() + n);
         j["response"] = std::vector<std::uint32_t>(s.Resp.begin(), s.Resp.begin() + n);
-        std::cout << j.dump() << "\n";
+        std::cout << JsonText(j) << "\n";
         return;
     }
     std::cout << s.Description << "\n"
@@ -58,7 +59,7 @@ int RunEic(const EicOptions& o) {
         ms.Load();
     } catch (const std::exception& e) {
         std::cerr << "eic: " << e.what() << "\n";
-        return kExitLoadFailed;
+        return kExitError;
     }
     auto signal = std::make_unique<TSignal>();
     ms.GetEic(*signal, RoundEven(o.fromMin * 60000.0), RoundEven(o.toMin * 60000.0),

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // sorvane-cli export: a data set (a batch file, or a folder meaning its all-data entry) against a
 // method, exported to tab-separated text or to an Excel workbook with a column configuration.
+#include "CliSupport.h"
 #include "Commands.h"
 #include "DataSetArgs.h"
 
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #if defined(_WIN32)
@@ -21,8 +23,10 @@
 #include "datafolder/Log.h"
 #include "export/ExcelExporter.h"
 #include "export/TextExporter.h"
+#include "export/XlsxWorkbook.h"
 #include "model/Data.h"
 #include "model/DataCache.h"
+#include "model/DataFile.h"
 #include "model/PathRules.h"
 #include "model/Review.h"
 #include "platform/DateTime.h"
@@ -44,8 +48,7 @@ struct ExportOptions {
 };
 
 [[noreturn]] void Fail(const std::string& message, int code) {
-    std::cerr << "export: " << message << "\n";
-    throw CLI::RuntimeError(code);
+    cli::Fail("export", message, code);
 }
 
 TTextExportOptions ParseExclusions(const std::string& list) {
@@ -66,15 +69,18 @@ TTextExportOptions ParseExclusions(const std::string& list) {
     return options;
 }
 
-// --out without the extension of the format; the file-name rule without --out.
-std::string FileBase(const ExportOptions& options, const TData& data, const std::string& ext) {
+// The file --out names: an existing folder gets the default file name inside it, a name
+// without extension the format's; any other name is used as given.  Without --out the
+// file-name rule beside the data folders.
+std::string ExportFile(const ExportOptions& options, const TData& data, const std::string& ext) {
+    const std::string base = ExportFileBase(data.BatchPath, platform::NowLocal());
     if (options.out.empty()) {
-        return ExportFileBase(data.BatchPath, platform::NowLocal());
+        return base + ext;
     }
-    if (platform::EqualsIgnoreCase(ExtractFileExt(options.out), ext)) {
-        return options.out.substr(0, options.out.size() - ext.size());
+    if (platform::DirectoryExists(options.out)) {
+        return JoinPath(options.out, ExtractFileName(base)) + ext;
     }
-    return options.out;
+    return ExtractFileExt(options.out).empty() ? options.out + ext : options.out;
 }
 
 // "Exporting n/N data files", in place on a terminal, else at every tenth.
@@ -94,36 +100,84 @@ TExportProgress Progress() {
     };
 }
 
-void Run(const ExportOptions& options) {
-    if (!platform::FileExists(JoinPath(options.method, "qdb.mth"))) {
-        Fail("no quantitation database in \"" + options.method + "\"", kExitLoadFailed);
+// --columns must load; the default configuration falls back to the built-in selection.
+void LoadConfiguration(TColumns& columns, const std::string& given) {
+    bool loaded = false;
+    std::string failure;
+    const std::string file = given.empty() ? TColumns::DefaultFileName() : given;
+    if (given.empty() && !platform::FileExists(file)) {
+        std::cerr << "export: no " << file << "; using the built-in column selection\n";
+        columns.LoadFromFile({});
+        return;
     }
-    const TTextExportOptions exclusions = ParseExclusions(options.exclude);
+    try {
+        loaded = columns.LoadFromFile(file);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!loaded && failure.empty()) {
+        failure = file + ": the column configuration file does not exist";
+    }
+    if (loaded) {
+        return;
+    }
+    if (!given.empty()) {
+        Fail(failure + " (column configuration)", kExitError);
+    }
+    Warn("export", failure + "; the column configuration does not load, using the built-in "
+                             "column selection");
+    columns.LoadFromFile({});
+}
+
+// "N data file(s) failed to load", each data file counted once.
+void ReportLoadFailures(const TData& data) {
+    std::set<const TDataFile*> failed(data.LoadFailures.begin(), data.LoadFailures.end());
+    if (failed.empty()) {
+        return;
+    }
+    std::string names;
+    for (const TDataFile* file : data) {
+        if (failed.count(file) != 0) {
+            names += (names.empty() ? "" : ", ") + std::string(ExtractFileName(file->FileName));
+        }
+    }
+    Warn("export", std::to_string(failed.size()) + " data file(s) failed to load (" + names +
+                       "); cells whose values come from the files that failed are empty, the "
+                       "others are exported");
+}
+
+std::string WriteExport(const ExportOptions& options, const TData& data, const TColumns& columns,
+                        const TTextExportOptions& exclusions) {
     const bool excel = options.format == "excel";
-    if (excel && !options.exclude.empty()) {
+    const std::string file = ExportFile(options, data, excel ? ".xlsx" : ".txt");
+    try {
+        if (excel) {
+            TXlsxWorkbook workbook;
+            FillExcelWorkbook(data, columns, workbook, Progress());
+            workbook.SaveToFile(file);
+        } else {
+            const std::string text = BuildTextExport(data, columns, exclusions, Progress());
+            platform::WriteFileAtomically(file, platform::Utf8ToAnsi(text));
+        }
+    } catch (const std::exception& e) {
+        Fail(e.what(), kExitError);
+    }
+    return file;
+}
+
+void Run(const ExportOptions& options) {
+    const TTextExportOptions exclusions = ParseExclusions(options.exclude);
+    if (options.format == "excel" && !options.exclude.empty()) {
         Fail("--exclude applies to the text export only", kExitUsage);
     }
     const TDataSetArgs args =
-        ResolveDataSetArgs("export", options.data, options.method, kExitLoadFailed);
-    const std::string& dataPath = args.dataSet;
+        ResolveDataSetArgs("export", options.data, options.method, kExitError);
 
     TReviewList reviews;
     reviews.LoadFromFile(TReviewList::DefaultPath());
     TColumns columns;
     columns.ReviewList = &reviews;
-    columns.ShowMessage = [](const std::string& message) { std::cerr << message << "\n"; };
-    std::string configuration = options.columns;
-    if (configuration.empty()) {
-        configuration = TColumns::DefaultFileName();
-        if (!platform::FileExists(configuration)) {
-            std::cerr << "export: no " << configuration
-                      << "; using the built-in column selection\n";
-            configuration.clear();
-        }
-    }
-    if (!columns.LoadFromFile(configuration)) {
-        Fail("no export without its column configuration", kExitLoadFailed);
-    }
+    LoadConfiguration(columns, options.columns);
 
     TLog log;
     TDataCache cache(log);
@@ -132,25 +186,17 @@ void Run(const ExportOptions& options) {
     link.FindColumn = [&columns](TGridColumnType type) -> TSortColumn* {
         return columns.Find(type);
     };
-    TData data(dataPath, args.method, cache, link);
+    TData data(args.dataSet, args.method, cache, link);
     data.Refresh();
-    if (!data.LoadFailures.empty()) {
-        std::cerr << "export: " << data.LoadFailures.size()
-                  << " data file(s) failed to load; their values are empty\n";
-    }
+    CheckDataSet("export", data);
+    ReportLoadFailures(data);
 
-    std::string file;
-    try {
-        file = excel ? ExportToExcel(data, columns, FileBase(options, data, ".xlsx"),
-                                     options.copyTo, Progress())
-                     : ExportToText(data, columns, exclusions, FileBase(options, data, ".txt"),
-                                    options.copyTo, Progress());
-    } catch (const platform::FileError& e) {
-        Fail(e.what(), kExitLoadFailed);
-    } catch (const std::exception& e) {
-        Fail(e.what(), kExitLoadFailed);
-    }
+    const std::string file = WriteExport(options, data, columns, exclusions);
     std::cout << file << "\n";
+    if (!options.copyTo.empty() && CopyExportFile(file, options.copyTo).empty()) {
+        Warn("export", "the copy of " + file + " into " + options.copyTo + " failed");
+        throw CLI::RuntimeError(kExitError);
+    }
 }
 
 } // namespace
@@ -168,12 +214,13 @@ void AddExportCommand(CLI::App& app) {
                     "Column configuration file (*.col); default: Default.col of the settings "
                     "folder, else the built-in selection");
     cmd->add_option("--out", options->out,
-                    "Export file (the extension is added when missing); default: "
+                    "Export file, written as named (.txt or .xlsx added when it has no "
+                    "extension; an existing folder gets the default name inside it); default: "
                     "<folder>/<folder name>_<batch or all>_<yyyymmdd_hhnnss> beside the data");
     cmd->add_option("--exclude", options->exclude,
                     "Text only: comma-separated zero, unqualified, rejected");
     cmd->add_option("--copy-to", options->copyTo,
-                    "Also copy the file into this folder (a failed copy is ignored)");
+                    "Also copy the file into this folder (a failed copy is an error)");
     cmd->callback([options] { Run(*options); });
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // `sorvane-cli inspect FILE [--json]`: what a results file or quantitation database holds.
+#include "CliSupport.h"
 #include "Commands.h"
 
 #include "formats/QuantQdb.h"
 #include "formats/QuantRsltFile.h"
+#include "model/PathRules.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -24,30 +26,45 @@ ordered_json Real(double v) {
     return std::isfinite(v) ? ordered_json(v) : ordered_json(nullptr);
 }
 
-bool IsQdbFile(const std::string& path) {
-    const std::string name = platform::FromFsPath(platform::ToFsPath(path).filename());
-    if (platform::EqualsIgnoreCase(name, "qdb.mth") ||
-        platform::EqualsIgnoreCase(platform::FromFsPath(platform::ToFsPath(path).extension()),
-                                   ".mth")) {
-        return true;
+enum class FileKind { Results, Database, DataMs, Unknown };
+
+// By content first: the archive class name, else which layout word holds 3, 4 or 5; then by
+// name, so that a damaged file is still read by its own reader, which says what is wrong.
+FileKind KindOf(const std::string& path) {
+    if (LooksLikeDataMs(path)) {
+        return FileKind::DataMs;
     }
-    // By content: the archive class name, else which layout word holds 3, 4 or 5.
     std::ifstream in(platform::ToFsPath(path), std::ios::binary);
     std::string head(64, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    if (head.rfind(std::string("\xFF\xFF", 2), 0) == 0 && head.size() >= 22 &&
-        head.compare(6, 16, kQdbClassName) == 0) {
-        return true;
-    }
+    const auto archiveOf = [&](std::string_view className) {
+        return head.rfind(std::string("\xFF\xFF", 2), 0) == 0 &&
+               head.size() >= 6 + className.size() &&
+               head.compare(6, className.size(), className) == 0;
+    };
     auto word = [&](std::size_t at) {
         return head.size() >= at + 2 ? static_cast<unsigned char>(head[at]) |
                                            static_cast<unsigned char>(head[at + 1]) << 8
                                      : -1;
     };
-    const int res = word(kRsltFileLayoutOffset);
-    const int qdb = word(kQdbLayoutOffset);
-    return !(res >= 3 && res <= 5) && qdb >= 3 && qdb <= 5;
+    const bool resLayout = word(kRsltFileLayoutOffset) >= 3 && word(kRsltFileLayoutOffset) <= 5;
+    const bool qdbLayout = word(kQdbLayoutOffset) >= 3 && word(kQdbLayoutOffset) <= 5;
+    const std::string name = platform::FromFsPath(platform::ToFsPath(path).filename());
+    const std::string ext(ExtractFileExt(name));
+    if (archiveOf(kQdbClassName) || platform::EqualsIgnoreCase(ext, ".mth")) {
+        return FileKind::Database;
+    }
+    if (archiveOf(kRsltFileClassName) || platform::EqualsIgnoreCase(ext, ".res")) {
+        return FileKind::Results;
+    }
+    if (platform::EqualsIgnoreCase(ext, ".ms")) {
+        return FileKind::DataMs;
+    }
+    if (resLayout) {
+        return FileKind::Results;
+    }
+    return qdbLayout ? FileKind::Database : FileKind::Unknown;
 }
 
 ordered_json EnvJson(const TQuant_Environment& env) {
@@ -123,7 +140,7 @@ ordered_json QdbJson(const TQuant_QDB_MemMap& db) {
 }
 
 std::string Text(const ordered_json& v) {
-    return v.is_string() ? v.get<std::string>() : v.is_null() ? std::string() : v.dump();
+    return v.is_string() ? v.get<std::string>() : v.is_null() ? std::string() : JsonText(v);
 }
 
 // One "key: value" line per field; compounds as indented blocks.
@@ -146,10 +163,10 @@ void PrintText(const ordered_json& j) {
     }
 }
 
-int Inspect(const std::string& path, bool json) {
+int Inspect(const std::string& path, FileKind kind, bool json) {
     ordered_json out;
     try {
-        if (IsQdbFile(path)) {
+        if (kind == FileKind::Database) {
             TQuant_QDB_MemMap db(path);
             db.Load();
             out = QdbJson(db);
@@ -159,18 +176,35 @@ int Inspect(const std::string& path, bool json) {
             out = ResultsJson(m);
         }
     } catch (const ReadError& e) {
-        std::cerr << e.what() << " (byte " << e.offset() << ")\n";
-        return kExitLoadFailed;
+        std::cerr << "inspect: " << OneLine(e.what()) << " (byte " << e.offset() << ")\n";
+        return kExitError;
     } catch (const std::exception& e) {
-        std::cerr << path << ": " << e.what() << "\n";
-        return kExitLoadFailed;
+        std::cerr << "inspect: " << path << ": " << OneLine(e.what()) << "\n";
+        return kExitError;
     }
     if (json) {
-        std::cout << out.dump(2) << "\n";
+        std::cout << JsonText(out, 2) << "\n";
     } else {
         PrintText(out);
     }
     return kExitOk;
+}
+
+int Inspect(const std::string& path, bool json) {
+    if (!platform::FileExists(path)) {
+        std::cerr << "inspect: " << path << ": the file does not exist\n";
+        return kExitError;
+    }
+    switch (const FileKind kind = KindOf(path)) {
+    case FileKind::DataMs:
+        return InspectDataMs(path, json);
+    case FileKind::Unknown:
+        std::cerr << "inspect: " << path
+                  << ": not a results file, method database or MS data file\n";
+        return kExitError;
+    default:
+        return Inspect(path, kind, json);
+    }
 }
 
 } // namespace
@@ -183,7 +217,7 @@ void AddInspectCommand(CLI::App& app) {
     cmd->add_option("FILE", *file, "the file to inspect")->required();
     cmd->add_flag("--json", *json, "print one JSON object");
     cmd->callback([file, json] {
-        const int rc = LooksLikeDataMs(*file) ? InspectDataMs(*file, *json) : Inspect(*file, *json);
+        const int rc = Inspect(*file, *json);
         if (rc != kExitOk) {
             throw CLI::RuntimeError(rc);
         }

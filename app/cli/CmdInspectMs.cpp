@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // `inspect` for MS data files: header texts, acquisition time and the first scans.
+#include "CliSupport.h"
 #include "Commands.h"
 
 #include "datafolder/DataMs.h"
@@ -17,19 +18,43 @@ namespace sorvane::cli {
 
 namespace {
 
-constexpr std::string_view kFileString = "GC / MS DATA FILE";
-constexpr std::size_t kFileStringOffset = 5; // after the length byte at 4
+// The length-prefixed text fields of the header: offset of the length byte, field width.
+struct TextField {
+    std::size_t at;
+    unsigned width;
+};
+constexpr TextField kTextFields[] = {{0, 3},    {4, 19},  {24, 61}, {86, 61}, {148, 29},
+                                     {178, 29}, {208, 9}, {218, 9}, {228, 19}};
+constexpr std::size_t kFileStringAt = 4;
+
+bool Printable(const char* text, std::size_t n) {
+    return std::all_of(text, text + n, [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u < 0x7F;
+    });
+}
 
 } // namespace
 
+// The container is recognised by the shape of its header, not by its file-type text, which
+// differs between instruments ("GC / MS DATA FILE", "MSD Spectral File"): every text field's
+// length byte fits its field, the file-type text is present, and it and the file number are
+// printable.  A damaged scan directory still counts, so that the reader can say what is wrong.
 bool LooksLikeDataMs(const std::string& path) {
     std::ifstream in(platform::ToFsPath(path), std::ios::binary);
     char header[kDataMsHeaderSize];
     if (!in.read(header, sizeof header)) {
         return false; // unreadable, or shorter than the header
     }
-    const std::string_view text(header + kFileStringOffset, kFileString.size());
-    return platform::EqualsIgnoreCase(text, kFileString);
+    for (const TextField& field : kTextFields) {
+        if (static_cast<unsigned char>(header[field.at]) > field.width) {
+            return false;
+        }
+    }
+    const auto numberLength = static_cast<unsigned char>(header[0]);
+    const auto typeLength = static_cast<unsigned char>(header[kFileStringAt]);
+    return typeLength > 0 && Printable(header + 1, numberLength) &&
+           Printable(header + kFileStringAt + 1, typeLength);
 }
 
 int InspectDataMs(const std::string& path, bool json) {
@@ -37,8 +62,8 @@ int InspectDataMs(const std::string& path, bool json) {
     try {
         ms.Load();
     } catch (const std::exception& e) {
-        std::cerr << "inspect: " << e.what() << "\n";
-        return kExitLoadFailed;
+        std::cerr << "inspect: " << OneLine(e.what()) << "\n";
+        return kExitError;
     }
     const int n = ms.NumSpectra();
     std::vector<std::uint32_t> tic;
@@ -57,7 +82,7 @@ int InspectDataMs(const std::string& path, bool json) {
         j["first_rt_ms"] = n > 0 ? nlohmann::json(ms.RetTime(0)) : nlohmann::json();
         j["last_rt_ms"] = n > 0 ? nlohmann::json(ms.RetTime(n - 1)) : nlohmann::json();
         j["tic_first5"] = tic;
-        std::cout << j.dump(2) << "\n";
+        std::cout << JsonText(j, 2) << "\n";
         return kExitOk;
     }
     std::cout << "MS data file   " << path << "\n"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // sorvane-cli table: the data grid's texts for a data set (a batch file, or a folder meaning its
 // all-data entry) against a method, as tab-separated lines or as JSON.
+#include "CliSupport.h"
 #include "Commands.h"
 #include "DataSetArgs.h"
 
@@ -16,6 +17,7 @@
 #include "model/Data.h"
 #include "model/DataCache.h"
 #include "model/PathRules.h"
+#include "platform/Text.h"
 
 namespace sorvane::cli {
 
@@ -30,24 +32,60 @@ struct TableOptions {
 };
 
 [[noreturn]] void Fail(const std::string& message, int code) {
-    std::cerr << "table: " << message << "\n";
-    throw CLI::RuntimeError(code);
+    cli::Fail("table", message, code);
 }
 
 void LoadColumns(TColumns& columns, const std::string& file) {
-    columns.ShowMessage = [](const std::string& message) { std::cerr << message << "\n"; };
-    if (!columns.LoadFromFile(file)) {
-        Fail("no table without its column configuration", kExitLoadFailed);
+    bool loaded = false;
+    try {
+        loaded = columns.LoadFromFile(file);
+    } catch (const std::exception& e) {
+        Fail(std::string(e.what()) + " (column configuration)", kExitError);
+    }
+    if (!loaded) {
+        Fail(file + ": the column configuration file does not exist", kExitError);
     }
 }
 
-// "NAME" or "NAME:N" (N the 1-based compound number).
+// The column a --sort key names: its name, else its caption (both ignoring case).
+const TColumn* FindSortColumn(const TColumns& columns, const std::string& key) {
+    if (const TColumn* column = columns.FindByName(key)) {
+        return column;
+    }
+    for (const TColumn* column : columns.AllColumns) {
+        if (platform::SameTextIgnoreCase(column->Caption, key)) {
+            return column;
+        }
+    }
+    return nullptr;
+}
+
+// "Name (Caption)" of every column, compound columns with ":N".
+std::string SortKeys(const TColumns& columns) {
+    std::string keys;
+    for (const TColumn* column : columns.AllColumns) {
+        keys += keys.empty() ? "" : ", ";
+        keys += column->Name();
+        if (column->ColumnSection == TColumnSection::csCompound) {
+            keys += ":N";
+        }
+        if (!column->Caption.empty() &&
+            !platform::SameTextIgnoreCase(column->Caption, column->Name())) {
+            keys += " (" + column->Caption + ")";
+        }
+    }
+    return keys;
+}
+
+// "KEY" or "KEY:N" (N the 1-based compound number); KEY a column's name or caption.
 void SortBy(TData& data, const TColumns& columns, const std::string& key) {
     const auto colon = key.find(':');
     const std::string name = key.substr(0, colon);
-    const TColumn* column = columns.FindByName(name);
+    const TColumn* column = FindSortColumn(columns, name);
     if (column == nullptr) {
-        Fail("no column named \"" + name + "\"", kExitUsage);
+        Fail("--sort: no column named or captioned \"" + name +
+                 "\"; valid keys (name or caption): " + SortKeys(columns),
+             kExitUsage);
     }
     int iCompound = -1;
     if (colon != std::string::npos) {
@@ -102,6 +140,7 @@ void Run(const TableOptions& options) {
     };
     TData data(args.dataSet, args.method, cache, link);
     data.Refresh();
+    CheckDataSet("table", data);
     if (!options.sort.empty()) {
         SortBy(data, columns, options.sort);
     }
@@ -109,7 +148,7 @@ void Run(const TableOptions& options) {
     if (options.json) {
         nlohmann::json out = {
             {"header_groups", grid.HeaderGroups}, {"captions", grid.Captions}, {"rows", grid.Rows}};
-        std::cout << out.dump(2) << "\n";
+        std::cout << JsonText(out, 2) << "\n";
         return;
     }
     PrintLine(grid.HeaderGroups);
@@ -128,8 +167,9 @@ void AddTableCommand(CLI::App& app) {
         ->required();
     cmd->add_option("--method", options->method, "Method folder (*.M)")->required();
     cmd->add_option("--columns", options->columns, "Column configuration file (*.col)");
-    cmd->add_option("--sort", options->sort,
-                    "Sort by the named column first (NAME, or NAME:N for compound N)");
+    cmd->add_option(
+        "--sort", options->sort,
+        "Sort by a column, given by its name or caption (KEY, or KEY:N for compound N)");
     cmd->add_flag("--json", options->json, "JSON: header_groups, captions, rows");
     cmd->callback([options] { Run(*options); });
 }

@@ -6,10 +6,15 @@
 namespace sorvane::cli {
 
 // Exit codes shared by every subcommand.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 1;
-inline constexpr int kExitLoadFailed = 2;
-inline constexpr int kExitNotSent = 3; // chemstation: Data Analysis was not reached
+inline constexpr int kExitOk = 0;    // the job was done
+inline constexpr int kExitUsage = 1; // the command line was refused; nothing was done
+// A file could not be read or written (named on stderr), or the output is incomplete.
+inline constexpr int kExitError = 2;
+inline constexpr int kExitNotSent = 3; // chemstation: the command was not sent to Data Analysis
+// chemstation: the command was sent, but Data Analysis did not acknowledge it (time-out, failed
+// execute, partner gone); it may have run in part.
+inline constexpr int kExitNotAcknowledged = 4;
+inline constexpr int kExitInterrupted = 130; // chemstation: ended by Ctrl+C
 
 void AddInspectCommand(CLI::App& app);
 void AddEicCommand(CLI::App& app);

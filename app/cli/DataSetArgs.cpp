@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "DataSetArgs.h"
 
+#include "CliSupport.h"
 #include "Commands.h"
 
+#include "datafolder/XFQuant.h"
+#include "model/BatchFile.h"
+#include "model/Data.h"
 #include "model/PathRules.h"
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 
-#include <iostream>
+#include <algorithm>
+#include <filesystem>
 
 namespace sorvane::cli {
 
@@ -15,6 +21,18 @@ std::string WithoutTrailingSeparators(std::string path) {
         path.pop_back();
     }
     return path;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty()) {
+        return path;
+    }
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(platform::ToFsPath(path), ec);
+    if (ec) {
+        return path; // no current folder: the path is checked as given
+    }
+    return WithoutTrailingSeparators(platform::FromFsPath(absolute.lexically_normal()));
 }
 
 std::string DataSetPath(std::string_view data) {
@@ -26,21 +44,64 @@ std::string DataSetPath(std::string_view data) {
 
 TDataSetArgs ResolveDataSetArgs(std::string_view command, const std::string& data,
                                 const std::string& method, int exitCode) {
-    const auto fail = [&](const std::string& message) {
-        std::cerr << command << ": " << message << "\n";
-        throw CLI::RuntimeError(exitCode);
-    };
-    TDataSetArgs args{WithoutTrailingSeparators(method), DataSetPath(data)};
+    TDataSetArgs args{AbsolutePath(method), {}};
+    if (IsAllDataPath(data)) {
+        args.dataSet = AllDataPath(AbsolutePath(EntryFolder(data)));
+    } else if (IsBatchPath(data)) {
+        args.dataSet = AbsolutePath(data);
+    } else {
+        args.dataSet = DataSetPath(AbsolutePath(data));
+    }
     if (!platform::DirectoryExists(args.method)) {
-        fail(args.method + ": the method folder does not exist");
+        Fail(command, method + ": the method folder does not exist", exitCode);
     }
     if (!platform::DirectoryExists(EntryFolder(args.dataSet))) {
-        fail(data + ": the data folder does not exist");
+        Fail(command, data + ": the data folder does not exist", exitCode);
     }
     if (IsBatchPath(args.dataSet) && !platform::FileExists(args.dataSet)) {
-        fail(data + ": the batch file does not exist");
+        Fail(command, data + ": the batch file does not exist", exitCode);
     }
     return args;
+}
+
+namespace {
+
+void WarnAboutBatchLines(std::string_view command, const TData& data) {
+    TBatchFileContent batch;
+    try {
+        batch = ReadBatchFile(data.BatchPath);
+    } catch (const std::exception& e) {
+        Warn(command, std::string(e.what()) + "; the batch selects no data folder");
+        return;
+    }
+    const std::vector<std::string> folders = ListDataFolderNames(data.DataPath);
+    for (std::size_t i = 0; i < batch.lines.size(); ++i) {
+        const std::string& line = batch.lines[i];
+        const bool named = std::any_of(folders.begin(), folders.end(), [&](const std::string& f) {
+            return platform::SameTextIgnoreCase(f, line);
+        });
+        if (!named && !line.empty()) {
+            Warn(command, data.BatchPath + ": line " + std::to_string(i + 1) + " \"" + line +
+                              "\" names no data folder of " + data.DataPath + "; ignored");
+        }
+    }
+}
+
+} // namespace
+
+void CheckDataSet(std::string_view command, const TData& data, bool requireDatabase) {
+    const TXFQuantDb& db = *data.QuantDb;
+    if (requireDatabase && !db.IsLoaded()) {
+        const std::string why = !platform::FileExists(db.FileName()) ? "the file does not exist"
+                                : db.LastError().empty()             ? "it could not be read"
+                                                                     : db.LastError();
+        Fail(command,
+             db.FileName() + ": the method's quantitation database could not be read: " + why,
+             kExitError);
+    }
+    if (!data.IsAllData()) {
+        WarnAboutBatchLines(command, data);
+    }
 }
 
 } // namespace sorvane::cli

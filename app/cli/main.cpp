@@ -1,9 +1,22 @@
 // SPDX-License-Identifier: MIT
 // sorvane-cli: the workbench's functions without a window (inspection, tables, exports,
 // ChemStation commands).  Each subcommand is wired in Commands.h.
+#include "CliSupport.h"
 #include "Commands.h"
 
 #include <clocale>
+#include <exception>
+#include <string>
+
+namespace {
+
+// The name of the subcommand that ran, for messages that reach main.
+std::string CommandName(const CLI::App& app) {
+    const auto subcommands = app.get_subcommands();
+    return subcommands.empty() ? std::string("sorvane-cli") : subcommands.front()->get_name();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
@@ -18,11 +31,21 @@ int main(int argc, char** argv) {
     sorvane::cli::AddDemoCommand(app);
     sorvane::cli::AddChemstationCommand(app);
     sorvane::cli::AddChromCommand(app);
+    int code = sorvane::cli::kExitOk;
     try {
         app.parse(argc, argv);
+    } catch (const CLI::RuntimeError& e) {
+        // Subcommands report their failures themselves, then throw with the exit code.
+        code = e.get_exit_code();
     } catch (const CLI::ParseError& e) {
-        // Subcommands report failures by throwing CLI::RuntimeError(exit code) after printing.
-        return app.exit(e);
+        // Help and version end with 0; every refused command line with the usage code.
+        code = app.exit(e) == 0 ? sorvane::cli::kExitOk : sorvane::cli::kExitUsage;
+    } catch (const std::exception& e) {
+        std::cerr << CommandName(app) << ": " << sorvane::cli::OneLine(e.what()) << "\n";
+        code = sorvane::cli::kExitError;
     }
-    return sorvane::cli::kExitOk;
+    if (!sorvane::cli::StandardOutputComplete(CommandName(app)) && code == sorvane::cli::kExitOk) {
+        code = sorvane::cli::kExitError;
+    }
+    return code;
 }

@@ -8,8 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace sorvane {
 namespace {
@@ -125,6 +131,67 @@ TEST_F(ChemstationCliTest, RunAgainstTheStandinShowsProgressAndWhatChanged) {
     // The stand-in quantitates each data file and so rewrites its results file.
     EXPECT_EQ(run.out,
               "changed: " + data_ + "/S1.D/ABC.res\nchanged: " + data_ + "/S2.D/ABC.res\n");
+}
+
+TEST_F(ChemstationCliTest, RelativePathsReachTheMacroAbsolute) {
+    // Data Analysis resolves a relative path against its own folder.
+    const std::string args = " --data run --method ABC.M --dry-run";
+    const CliRun qdel = test::RunCliIn(env_.Tmp(), "chemstation qdel --compounds 1" + args);
+    ASSERT_EQ(qdel.exitCode, 0) << qdel.err;
+    EXPECT_TRUE(Has(qdel.out, "qrf$=\"" + data_ + "/\"+f$+\"\\ABC.res\"\n")) << qdel.out;
+    const CliRun load = test::RunCliIn(env_.Tmp(), "chemstation load-method" + args);
+    ASSERT_EQ(load.exitCode, 0) << load.err;
+    EXPECT_TRUE(Has(load.out, env_.Tmp())) << load.out;
+    EXPECT_FALSE(Has(load.out, "\"ABC.M")) << load.out;
+}
+
+TEST_F(ChemstationCliTest, IntquantCompoundsWithoutCompoundsIsRefused) {
+    const CliRun run = Run("intquant-compounds --files S1.D --dry-run");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Has(run.err, "--compounds")) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Run("intquant-compounds --files S1.D --compounds 2 --dry-run").exitCode, 0);
+}
+
+TEST_F(ChemstationCliTest, ACommandDataAnalysisDoesNotAcknowledgeIsAnError) {
+    const std::string service = env_.UniqueService();
+    test::StandinProcess standin({service, "--never-ack"});
+    ASSERT_TRUE(standin.Started());
+    const CliRun run = Run("load-method --timeout 1 --service " + service);
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_TRUE(Has(run.err, "did not acknowledge")) << run.err;
+}
+
+TEST_F(ChemstationCliTest, APartnerGoneMidRunIsAnError) {
+    const std::string service = env_.UniqueService();
+    auto standin =
+        std::make_unique<test::StandinProcess>(std::vector<std::string>{service, "--never-ack"});
+    ASSERT_TRUE(standin->Started());
+    auto running = std::async(std::launch::async,
+                              [&] { return Run("load-method --timeout 60 --service " + service); });
+    std::this_thread::sleep_for(std::chrono::seconds(2)); // the execute is waiting by now
+    standin.reset();
+    const CliRun run = running.get();
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_TRUE(Has(run.err, "did not acknowledge")) << run.err;
+}
+
+TEST_F(ChemstationCliTest, ASecondInterruptEndsTheWait) {
+    const std::string service = env_.UniqueService();
+    test::StandinProcess standin({service, "--never-ack"});
+    ASSERT_TRUE(standin.Started());
+    test::ScratchDir capture;
+    // In the background, as a scheduler would run it; two SIGINTs while the execute waits.
+    const std::string command =
+        test::Quoted(test::CliPath()) + " chemstation load-method --timeout 60 --service " +
+        service + " --data " + test::Quoted(data_) + " --method " + test::Quoted(method_) +
+        " </dev/null >/dev/null 2>" + test::Quoted(capture / "err") +
+        " & pid=$!; sleep 2; kill -INT $pid; sleep 1; kill -INT $pid; wait $pid; echo $? >" +
+        test::Quoted(capture / "rc");
+    ASSERT_EQ(std::system(("sh -c " + test::Quoted(command)).c_str()), 0);
+    EXPECT_EQ(test::ReadText(capture / "rc"), "130\n");
+    EXPECT_TRUE(Has(test::ReadText(capture / "err"), "interrupted twice"))
+        << test::ReadText(capture / "err");
 }
 
 TEST_F(ChemstationCliTest, WithoutDataAnalysisNothingIsSent) {

@@ -5,6 +5,8 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace sorvane {
@@ -91,6 +93,39 @@ TEST(CliInspectMs, RecognisesTheFileByContentAndShowsHeaderAndFirstScans) {
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("Sample 31"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("1 11 21 31 41"), std::string::npos) << text.out;
+}
+
+TEST(CliInspectMs, AnotherFileTypeTextOfTheSameContainerIsMsData) {
+    REQUIRE_CLI();
+    test::ScratchDir dir;
+    fixtures::DataMsWriter w;
+    w.texts.sampleName = "LC run";
+    w.AddScan(1000, {{1380, 1}});
+    auto bytes = w.Bytes();
+    const std::string type = "MSD Spectral File";
+    std::fill(bytes.begin() + 4, bytes.begin() + 24, 0);
+    bytes[4] = static_cast<std::uint8_t>(type.size());
+    std::copy(type.begin(), type.end(), bytes.begin() + 5);
+    test::WriteBytes(dir / "MSD1.MS", bytes);
+    const CliRun r = test::RunCli("inspect --json " + Quoted(dir / "MSD1.MS"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["sample_name"], "LC run");
+}
+
+TEST(CliInspectMs, AFileOfNoKnownKindIsNamedAsSuch) {
+    REQUIRE_CLI();
+    test::ScratchDir dir;
+    std::string text;
+    while (text.size() < 2000) {
+        text += "plain notes, nothing ChemStation wrote\r\n";
+    }
+    test::WriteText(dir / "notes.txt", text);
+    const CliRun r = test::RunCli("inspect " + Quoted(dir / "notes.txt"));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("notes.txt: not a results file, method database or MS data file"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 TEST(CliInspectMs, DamagedFileExitsWithTwo) {

@@ -30,17 +30,19 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
-CliRun RunCli(const std::string& args, const std::string& environment) {
+namespace {
+
+CliRun Run(const std::string& prefix, const std::string& args, const std::string& stdoutPath) {
     const ScratchDir capture;
-    const std::string out = capture / "stdout.txt";
+    const std::string out = stdoutPath.empty() ? capture / "stdout.txt" : stdoutPath;
     const std::string err = capture / "stderr.txt";
 #ifdef _WIN32
     const std::string nullDevice = "NUL";
 #else
     const std::string nullDevice = "/dev/null";
 #endif
-    const std::string command = environment + Quoted(CliPath()) + " " + args + " <" + nullDevice +
-                                " >" + Quoted(out) + " 2>" + Quoted(err);
+    const std::string command = prefix + Quoted(CliPath()) + " " + args + " <" + nullDevice + " >" +
+                                Quoted(out) + " 2>" + Quoted(err);
     const int status = std::system(command.c_str());
     CliRun run;
 #ifdef _WIN32
@@ -48,9 +50,23 @@ CliRun RunCli(const std::string& args, const std::string& environment) {
 #else
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
-    run.out = ReadText(out);
+    run.out = stdoutPath.empty() ? ReadText(out) : std::string();
     run.err = ReadText(err);
     return run;
+}
+
+} // namespace
+
+CliRun RunCli(const std::string& args, const std::string& environment) {
+    return Run(environment, args, {});
+}
+
+CliRun RunCliIn(const std::string& folder, const std::string& args) {
+    return Run("cd " + Quoted(folder) + " && ", args, {});
+}
+
+CliRun RunCliWithStdout(const std::string& stdoutPath, const std::string& args) {
+    return Run({}, args, stdoutPath);
 }
 
 } // namespace sorvane::test

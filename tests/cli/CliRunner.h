@@ -22,5 +22,9 @@ std::string Quoted(const std::string& text);
 // input from the null device, standard output and error captured apart.  `environment` is put
 // before the command as is ("NAME='value' "), for variables of this run only.
 CliRun RunCli(const std::string& args, const std::string& environment = {});
+// As RunCli, run in `folder` as the current folder.
+CliRun RunCliIn(const std::string& folder, const std::string& args);
+// As RunCli, with standard output going to `stdoutPath` (such as /dev/full); `out` stays empty.
+CliRun RunCliWithStdout(const std::string& stdoutPath, const std::string& args);
 
 } // namespace sorvane::test

@@ -31,6 +31,23 @@ TEST_F(CmdDemoTest, WritesTheSetAndNamesItsParts) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "set/data/Samples.svb"));
 }
 
+TEST_F(CmdDemoTest, AFolderHoldingADataSetIsRefusedUnlessForced) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir.path() / "set/data/OLD.D");
+    std::filesystem::create_directories(dir.path() / "set/Mine.M");
+    const CliRun refused = RunCli("demo " + Quoted(dir / "set") + " --quiet");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("already holds a data set"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("1 data folder(s)"), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "set/settings"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "set/data/Samples.svb"));
+
+    const CliRun forced = RunCli("demo " + Quoted(dir / "set") + " --quiet --force");
+    ASSERT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "set/data/Samples.svb"));
+    EXPECT_NE(forced.err.find("did not write: OLD.D"), std::string::npos) << forced.err;
+}
+
 TEST_F(CmdDemoTest, OptionsOutOfRangeAreRefused) {
     ScratchDir dir;
     for (const char* options : {"--samples 19", "--compounds 39", "--samples many"}) {

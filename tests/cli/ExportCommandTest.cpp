@@ -57,6 +57,36 @@ TEST_F(ExportCommandTest, TextAndExcelWithAndWithoutOut) {
     EXPECT_TRUE(std::filesystem::exists(excel.out.substr(0, excel.out.size() - 1)));
 }
 
+TEST_F(ExportCommandTest, OutNamesExactlyTheFileWritten) {
+    const std::string common = "--data " + Q(data) + " --method " + Q(method) + " --format text";
+    std::filesystem::create_directories(scratch / "exports");
+    const struct {
+        std::string out;
+        std::string written; // empty: the default name inside the folder
+    } cases[] = {
+        {scratch / "plain", scratch / "plain.txt"},
+        {scratch / "upper.TXT", scratch / "upper.TXT"},
+        {scratch / "other.csv", scratch / "other.csv"},
+        {scratch / "exports", ""},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunExport(settings, common + " --out " + Q(c.out));
+        ASSERT_EQ(run.exitCode, 0) << c.out << ": " << run.err;
+        const std::string written = run.out.substr(0, run.out.size() - 1);
+        if (c.written.empty()) {
+            const std::string prefix = c.out + "/Run 5_all_";
+            EXPECT_EQ(written.rfind(prefix, 0), 0u) << written;
+            EXPECT_EQ(written.size(), prefix.size() + 15 + 4) << written; // stamp, ".txt"
+        } else {
+            EXPECT_EQ(written, c.written);
+        }
+        EXPECT_TRUE(std::filesystem::is_regular_file(written)) << written;
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch / "upper.txt"));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "other.csv.txt"));
+    EXPECT_FALSE(std::filesystem::exists(scratch / "exports.txt"));
+}
+
 TEST_F(ExportCommandTest, RefusedArguments) {
     const std::string common = "--data " + Q(data) + " --method " + Q(method);
     struct Case {

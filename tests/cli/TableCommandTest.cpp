@@ -73,6 +73,17 @@ TEST_F(TableCommand, SortsByTheNamedColumn) {
     EXPECT_EQ(Json("--sort datafile")["rows"][0][0], "A1");
     EXPECT_EQ(Json("--sort CalibLevel")["rows"][0][0], "B2");
     EXPECT_EQ(Json("--sort Response:2")["rows"].size(), 2u);
+    // A caption names its column too.
+    EXPECT_EQ(Json("--sort File")["rows"][0][0], "A1");
+    EXPECT_EQ(Json("--sort level")["rows"][0][0], "B2");
+}
+
+TEST_F(TableCommand, AnUnknownSortKeyListsTheValidOnes) {
+    const CliRun run = RunTable("--data " + data + " --method " + Quoted(method) + " --sort Nope");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("\"Nope\""), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("DataFile (File)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Response:N"), std::string::npos) << run.err;
 }
 
 TEST_F(TableCommand, TabSeparatedLines) {
