@@ -79,7 +79,7 @@ void RunDataset(const DatasetOptions& options) {
     TLog log; // loads are reported through the data files' failure lines, not the log
     TDataCache cache(log);
     TData data(args.dataSet, args.method, cache, {nullptr, TAcqTimeSortColumn::Lookup()});
-    data.Refresh();
+    data.Refresh(OpeningProgress());
     if (options.json) {
         std::cout << ToJson(data).dump(2) << "\n";
     } else {

@@ -133,7 +133,7 @@ void Run(const ExportOptions& options) {
         return columns.Find(type);
     };
     TData data(dataPath, args.method, cache, link);
-    data.Refresh();
+    data.Refresh(OpeningProgress());
     if (!data.LoadFailures.empty()) {
         std::cerr << "export: " << data.LoadFailures.size()
                   << " data file(s) failed to load; their values are empty\n";

@@ -2,6 +2,8 @@
 // The --data and --method arguments that the data-set commands share.
 #pragma once
 
+#include "model/Data.h"
+
 #include <string>
 #include <string_view>
 
@@ -23,5 +25,13 @@ struct TDataSetArgs {
 // CLI::RuntimeError(exitCode).
 TDataSetArgs ResolveDataSetArgs(std::string_view command, const std::string& data,
                                 const std::string& method, int exitCode);
+
+} // namespace sorvane::cli
+
+namespace sorvane::cli {
+
+// Progress of opening or refreshing a data set of 50 data folders or more on stderr: "Opening
+// n/N data folders", in place on a terminal, else at every tenth.
+TRefreshControl OpeningProgress();
 
 } // namespace sorvane::cli

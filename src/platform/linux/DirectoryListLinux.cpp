@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/DirectoryList.h"
+#include "platform/FileFetch.h"
 #include "platform/FileSystem.h"
 
 #include <filesystem>
@@ -10,6 +11,7 @@ namespace sorvane::platform {
 namespace fs = std::filesystem;
 
 std::vector<DirectoryEntry> ListDirectory(std::string_view folder) {
+    SimulateLatency();
     std::vector<DirectoryEntry> entries;
     std::error_code ec;
     for (fs::directory_iterator it(ToFsPath(folder), ec), end; !ec && it != end; it.increment(ec)) {
