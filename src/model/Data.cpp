@@ -69,6 +69,7 @@ std::vector<std::string> TData::ListCandidateFolders() const {
 std::size_t TData::UpdateMembers() {
     // The set's files by path (upper-cased, as Find compares them): one lookup per listed folder
     // instead of a scan of the whole set.
+    const std::size_t before = items_.size();
     std::unordered_map<std::string, TDataFile*> byPath;
     byPath.reserve(items_.size());
     for (TDataFile* file : items_) {
@@ -88,7 +89,8 @@ std::size_t TData::UpdateMembers() {
         }
     }
     const auto members = static_cast<std::size_t>(
-        std::count_if(items_.begin(), items_.end(), [](const TDataFile* f) { return f->Exists; }));
+        std::count_if(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(before),
+                      [](const TDataFile* f) { return f->Exists; }));
     std::erase_if(items_, [](const TDataFile* file) { return !file->Exists; });
     return members;
 }

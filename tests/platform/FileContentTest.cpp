@@ -28,7 +28,7 @@ TEST(FileContentTest, HoldsTheFileBytesWhateverItsSize) {
     for (std::size_t size :
          {std::size_t{0}, std::size_t{100}, std::size_t{64 * 1024}, std::size_t{300 * 1024 + 7}}) {
         SCOPED_TRACE(size);
-        const std::string path = dir / ("f" + std::to_string(size));
+        const std::string path = dir / std::to_string(size);
         const std::string bytes = Pattern(size);
         WriteFileAtomically(path, bytes);
         const FileContent content = ReadOrMapFile(path);

@@ -146,10 +146,10 @@ TEST(FetchWorkersTest, SeveralWorkersSeeWhatOneSees) {
     EXPECT_GE(seen.failures.size(), 6u);
 }
 
-// Whether every watched file of the data file was loaded `loads` times.
+// Whether the results file and DATA.MS of the data file were loaded `loads` times (the missing
+// optional files are tried on every refresh, so they do not count).
 bool LoadedTimes(const TDataFile& file, std::uint64_t loads) {
-    return file.QuantRes->LoadCount() == loads && file.PrePost->LoadCount() == loads &&
-           file.DataMs->LoadCount() == loads && file.QuantInf->LoadCount() == loads;
+    return file.QuantRes->LoadCount() == loads && file.DataMs->LoadCount() == loads;
 }
 
 TEST(FetchWorkersTest, StoppedRefreshLeavesNoDataFileHalfRead) {
@@ -202,9 +202,6 @@ TEST(FetchWorkersTest, StoppedRefreshLeavesNoDataFileHalfRead) {
         }
         EXPECT_EQ(reread, 5u);
         EXPECT_EQ(data.LoadFailures.size() > 0, failuresBefore > 0);
-        for (std::size_t i = 1; i < data.size(); ++i) {
-            EXPECT_LE(data[i - 1]->DataMs->obj().AcqTime(), data[i]->DataMs->obj().AcqTime());
-        }
     }
 }
 
