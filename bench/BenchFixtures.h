@@ -47,4 +47,20 @@ template <class F> double Seconds(F&& f) {
     return ThreadCpuSeconds() - t0;
 }
 
+// CPU seconds of the whole process (every thread, user and kernel mode) spent in `f`: an open
+// whose workers read files counts their time too.
+double ProcessCpuSeconds();
+template <class F> double ProcessSeconds(F&& f) {
+    const double t0 = ProcessCpuSeconds();
+    f();
+    return ProcessCpuSeconds() - t0;
+}
+// Wall-clock seconds spent in `f` (for waits, which cost no CPU time).
+double WallSeconds();
+template <class F> double ElapsedSeconds(F&& f) {
+    const double t0 = WallSeconds();
+    f();
+    return WallSeconds() - t0;
+}
+
 } // namespace sorvane::bench

@@ -16,11 +16,13 @@
 #include "model/DataFile.h"
 #include "model/PathRules.h"
 #include "platform/DirectoryList.h"
+#include "platform/FileFetch.h"
 #include "platform/FileSystem.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -94,7 +96,8 @@ void BM_TargetOpenDataSet(benchmark::State& state) {
         state.PauseTiming();
         auto set = std::make_unique<OpenSet>();
         state.ResumeTiming();
-        open += Seconds([&] { set->data->Refresh(); });
+        // The process's CPU time: what the fetch workers read counts as well.
+        open += ProcessSeconds([&] { set->data->Refresh(); });
         files = set->data->size();
         state.PauseTiming();
         set.reset();
@@ -123,7 +126,7 @@ void BM_TargetSecondRefresh(benchmark::State& state) {
     platform::FileAccessCounts counts;
     for (auto _ : state) {
         platform::ResetFileAccessCounts();
-        refresh += Seconds([&] { set.data->Refresh(); });
+        refresh += ProcessSeconds([&] { set.data->Refresh(); });
         counts = platform::GetFileAccessCounts();
         stat += Seconds([&] {
             benchmark::DoNotOptimize(platform::ListDirectory(demo.data).size());
@@ -143,6 +146,37 @@ void BM_TargetSecondRefresh(benchmark::State& state) {
     state.counters["kind_queries"] = static_cast<double>(counts.kindQueries);
 }
 BENCHMARK(BM_TargetSecondRefresh)->Unit(benchmark::kMillisecond);
+
+// Target 12: the large set on a simulated network share (2 ms per file open, file-time query and
+// file-kind query).  Counters open_ratio and refresh_ratio: opening, and refreshing it unchanged,
+// with the fetch workers / folder by folder on one thread (wall-clock time: the time is waiting).
+void BM_TargetShareOpen(benchmark::State& state) {
+    const LargeDemoSet& demo = LargeDemo();
+    ReadAll(demo.files);
+    double open[2] = {0, 0};
+    double refresh[2] = {0, 0};
+    platform::SetSimulatedLatency(std::chrono::milliseconds(2));
+    for (auto _ : state) {
+        for (int pooled = 0; pooled < 2; ++pooled) {
+            state.PauseTiming();
+            auto set = std::make_unique<OpenSet>();
+            set->data->FetchWorkers = pooled != 0 ? kDefaultFetchWorkers : 1;
+            state.ResumeTiming();
+            open[pooled] += ElapsedSeconds([&] { set->data->Refresh(); });
+            refresh[pooled] += ElapsedSeconds([&] { set->data->Refresh(); });
+            state.PauseTiming();
+            set.reset();
+            state.ResumeTiming();
+        }
+    }
+    platform::SetSimulatedLatency(std::chrono::microseconds(0));
+    state.counters["open_ratio"] = open[1] / open[0];
+    state.counters["refresh_ratio"] = refresh[1] / refresh[0];
+    state.counters["open_one_worker_s"] = open[0] / static_cast<double>(state.iterations());
+    state.counters["refresh_one_worker_s"] = refresh[0] / static_cast<double>(state.iterations());
+    state.counters["workers"] = static_cast<double>(kDefaultFetchWorkers);
+}
+BENCHMARK(BM_TargetShareOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Target 4: one page of chromatogram pictures, 90 data files x 20 compounds, each the EIC of the
 // compound's target ion over its target window.  The time is the benchmark's own.

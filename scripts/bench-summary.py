@@ -148,6 +148,24 @@ def main():
     target(10, [(f"pictures painted ({int(r['painted'])}) / uncovered ({int(r['exposed'])})",
                 r["painted_exposed_ratio"], 1.0)] if r else [])
 
+    # 11. The whole process: sorvane-cli dataset / cat of the same files; peak memory / file bytes.
+    r = runs.get("BM_TargetProcessOpen")
+    if r:
+        print(f"  target 11 medians of 7: sorvane-cli dataset {r['cli_cpu_s']:.3f} s CPU "
+              f"({r['cli_wall_s']:.3f} s wall), cat {r['cat_cpu_s']:.3f} s CPU "
+              f"({r['cat_wall_s']:.3f} s wall); wall ratio {r['process_wall_ratio']:.3g}")
+    target(11, [("process CPU time / cat", r["process_ratio"], 1.5),
+               ("peak memory / file bytes", r["memory_ratio"], 1.2)] if r else [])
+
+    # 12. Simulated share (2 ms per open and query): workers / one thread, open and unchanged refresh.
+    r = runs.get("BM_TargetShareOpen")
+    if r:
+        print(f"  target 12 one thread: open {r['open_one_worker_s']:.2f} s, unchanged refresh "
+              f"{r['refresh_one_worker_s']:.2f} s; {int(r['workers'])} workers")
+    target(12, [("open with workers / one thread", r["open_ratio"], 0.25),
+               ("unchanged refresh with workers / one thread", r["refresh_ratio"], 0.25)]
+           if r else [])
+
     print("\n".join(lines))
 
 

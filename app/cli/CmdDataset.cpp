@@ -80,7 +80,7 @@ void RunDataset(const DatasetOptions& options) {
     TLog log; // loads are reported through the data files' failure lines, not the log
     TDataCache cache(log);
     TData data(args.dataSet, args.method, cache, {nullptr, TAcqTimeSortColumn::Lookup()});
-    data.Refresh();
+    data.Refresh(OpeningProgress());
     CheckDataSet("dataset", data);
     if (options.json) {
         std::cout << JsonText(ToJson(data), 2) << "\n";

@@ -187,7 +187,7 @@ void Run(const ExportOptions& options) {
         return columns.Find(type);
     };
     TData data(args.dataSet, args.method, cache, link);
-    data.Refresh();
+    data.Refresh(OpeningProgress());
     CheckDataSet("export", data);
     ReportLoadFailures(data);
 

@@ -139,7 +139,7 @@ void Run(const TableOptions& options) {
         return columns.Find(type);
     };
     TData data(args.dataSet, args.method, cache, link);
-    data.Refresh();
+    data.Refresh(OpeningProgress());
     CheckDataSet("table", data);
     if (!options.sort.empty()) {
         SortBy(data, columns, options.sort);

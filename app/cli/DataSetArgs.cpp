@@ -14,6 +14,14 @@
 #include <algorithm>
 #include <filesystem>
 
+#if defined(_WIN32)
+#include <io.h>
+#define SORVANE_STDERR_IS_TERMINAL_() (_isatty(_fileno(stderr)) != 0)
+#else
+#include <unistd.h>
+#define SORVANE_STDERR_IS_TERMINAL_() (::isatty(STDERR_FILENO) != 0)
+#endif
+
 namespace sorvane::cli {
 
 std::string WithoutTrailingSeparators(std::string path) {
@@ -102,6 +110,26 @@ void CheckDataSet(std::string_view command, const TData& data, bool requireDatab
     if (!data.IsAllData()) {
         WarnAboutBatchLines(command, data);
     }
+}
+
+} // namespace sorvane::cli
+
+namespace sorvane::cli {
+
+TRefreshControl OpeningProgress() {
+    TRefreshControl control;
+    const bool terminal = SORVANE_STDERR_IS_TERMINAL_();
+    control.Progress = [terminal, last = std::size_t{0}](std::size_t done,
+                                                         std::size_t total) mutable {
+        const std::size_t tenth = done * 10 / total;
+        if (!terminal && done != 0 && tenth == last) {
+            return;
+        }
+        last = tenth;
+        std::cerr << (terminal ? "\r" : "") << "Opening " << done << "/" << total << " data folders"
+                  << (terminal && done < total ? "" : "\n") << std::flush;
+    };
+    return control;
 }
 
 } // namespace sorvane::cli

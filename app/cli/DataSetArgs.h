@@ -2,6 +2,8 @@
 // The --data and --method arguments that the data-set commands share.
 #pragma once
 
+#include "model/Data.h"
+
 #include <string>
 #include <string_view>
 
@@ -36,5 +38,13 @@ TDataSetArgs ResolveDataSetArgs(std::string_view command, const std::string& dat
 // with kExitError when `requireDatabase` (its values would all be missing); every line of the
 // batch file that names no data folder of its folder is a warning.
 void CheckDataSet(std::string_view command, const TData& data, bool requireDatabase = true);
+
+} // namespace sorvane::cli
+
+namespace sorvane::cli {
+
+// Progress of opening or refreshing a data set of 50 data folders or more on stderr: "Opening
+// n/N data folders", in place on a terminal, else at every tenth.
+TRefreshControl OpeningProgress();
 
 } // namespace sorvane::cli

@@ -77,8 +77,8 @@ std::string Num(std::uint64_t v) {
 TDataMs::TDataMs(std::string FileName) : fileName_(std::move(FileName)) {}
 
 void TDataMs::Load() {
-    // Read straight into the buffer the reader keeps: the bytes are neither zeroed nor copied.
-    LoadFromBytes(platform::ReadFileBytes(fileName_));
+    // Mapped, or read straight into the buffer the reader keeps: never zeroed or copied.
+    LoadFromContent(platform::ReadOrMapFile(fileName_));
 }
 
 void TDataMs::LoadFromBytes(const std::vector<std::uint8_t>& bytes) {
@@ -86,6 +86,10 @@ void TDataMs::LoadFromBytes(const std::vector<std::uint8_t>& bytes) {
 }
 
 void TDataMs::LoadFromBytes(platform::FileBytes bytes) {
+    LoadFromContent(platform::FileContent(std::move(bytes)));
+}
+
+void TDataMs::LoadFromContent(platform::FileContent bytes) {
     numSpectra_ = -1;
     spectrumIndex_ = -1;
     specPeakCount_ = -1;
@@ -333,7 +337,9 @@ int TDataMs::GetNearestScan(std::int64_t msTime) const {
 }
 
 std::size_t TDataMs::MemoryUsage() const {
-    return sizeof(*this) + data_.capacity() + massOrder_.capacity() + fileName_.capacity();
+    // A mapping counts as its whole size although it shares the system's file cache.
+    const std::size_t held = data_.IsMapped() ? data_.size() : data_.HeldBytes();
+    return sizeof(*this) + held + massOrder_.capacity() + fileName_.capacity();
 }
 
 } // namespace sorvane

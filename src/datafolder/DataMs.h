@@ -9,10 +9,10 @@
 // Units: retention times are milliseconds; ion masses (`mz`) are twentieths of an m/z unit
 // (m/z 69.0 is 1380); abundances are unpacked counts.  An `mz` of 0 stands for the total signal.
 //
-// TDataMs owns a copy of the whole file in memory.  Load decodes the header and checks that the
-// scan directory lies inside the file; spectra are decoded again on every request (nothing is
-// cached but one byte per scan that remembers the order of the scan's masses).  Memory held is
-// the file size plus one byte per scan.
+// TDataMs holds the whole file in memory, read or mapped (platform/FileContent.h).  Load decodes
+// the header and checks that the scan directory lies inside the file; spectra are decoded again on
+// every request (nothing is cached but one byte per scan that remembers the order of the scan's
+// masses).  Memory held is the file size plus one byte per scan.
 //
 // Failure: Load throws platform::FileError when the file cannot be read and sorvane::ReadError
 // (file name, byte offset, message) when the header or the directory claims more than the file
@@ -20,6 +20,7 @@
 // std::out_of_range for a scan or point index outside the loaded data.  Nothing ever reads past
 // the end of the buffer.  The const queries are safe to call from several threads at once.
 #include "platform/DateTime.h"
+#include "platform/FileContent.h"
 #include "platform/FileSystem.h"
 
 #include <array>
@@ -114,6 +115,8 @@ class TDataMs {
     // fallback of AcqTime).  The first form copies the bytes, the second takes them over.
     void LoadFromBytes(const std::vector<std::uint8_t>& bytes);
     void LoadFromBytes(platform::FileBytes bytes);
+    // Takes the file's bytes as read or mapped (platform::ReadOrMapFile).
+    void LoadFromContent(platform::FileContent content);
 
     const std::string& FileName() const { return fileName_; }
     bool Loaded() const { return numSpectra_ >= 0; }
@@ -192,7 +195,7 @@ class TDataMs {
     void CheckScanIndex(int Index) const;
 
     std::string fileName_;
-    platform::FileBytes data_;
+    platform::FileContent data_;
     int numSpectra_ = -1;
     TDataMsFileHeader header_;
     std::size_t dirByte_ = 0;

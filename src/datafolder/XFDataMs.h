@@ -16,6 +16,7 @@ class TXFDataMs : public TXFile {
 
   protected:
     void LoadAction() override;
+    bool MapsFile() const override { return true; }
 
   private:
     TDataMs obj_;

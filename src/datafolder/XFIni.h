@@ -31,6 +31,7 @@ class TXFIni : public TXFile {
 
   protected:
     void LoadAction() override;
+    std::uint64_t MaxFileBytes() const override { return kMaxIniFileBytes; }
 
   private:
     std::unique_ptr<TMemIniFile> mem_;

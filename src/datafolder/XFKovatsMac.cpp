@@ -129,6 +129,10 @@ void TXFKovatsMac::Parse(std::string_view text) {
     created_ = created ? ParseCreationDate(*created) : 0;
 }
 
+std::uint64_t TXFKovatsMac::MaxFileBytes() const {
+    return kMaxKovatsBytes;
+}
+
 void TXFKovatsMac::LoadAction() {
     Parse(platform::AnsiToUtf8(platform::ReadWholeFileAsString(FileName(), kMaxKovatsBytes)));
 }

@@ -46,6 +46,7 @@ class TXFKovatsMac : public TXFile {
 
   protected:
     void LoadAction() override;
+    std::uint64_t MaxFileBytes() const override;
 
   private:
     std::int32_t firstRct_ = 0;

@@ -5,6 +5,7 @@
 // records why a check or a load failed.  Failures are not exceptions to the rest of the system:
 // every exception of a time read or a load is caught, logged and turned into a result.
 #include "datafolder/Log.h"
+#include "platform/FileFetch.h"
 #include "platform/FileSystem.h"
 
 #include <cstdint>
@@ -54,10 +55,19 @@ class TXFile {
     // How many times Load has run on this object: a change means the wrapped object was read
     // again (or emptied by a failed read) since the count was taken.
     std::uint64_t LoadCount() const { return loadCount_; }
+    // What a worker may fetch ahead of the next Refresh: the file's status, and its bytes when
+    // its time differs from the recorded one (as Refresh would read them), up to MaxFileBytes.
+    platform::FetchRequest FetchAhead() const {
+        return {fileName_, modifiedTime_, MaxFileBytes(), MapsFile()};
+    }
 
   protected:
     // (Re)reads the wrapped object from FileName(); throws on failure.
     virtual void LoadAction() = 0;
+    // The largest file the load action reads.
+    virtual std::uint64_t MaxFileBytes() const { return 4ull << 30; }
+    // Whether the load action takes the file through platform::ReadOrMapFile.
+    virtual bool MapsFile() const { return false; }
     TLog& Log() const { return log_; }
 
   private:

@@ -6,6 +6,7 @@
 #include "model/DataCache.h"
 #include "model/DataFile.h"
 #include "model/PathRules.h"
+#include "platform/FileFetch.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -64,13 +65,11 @@ std::vector<std::string> TData::ListCandidateFolders() const {
     return names;
 }
 
-void TData::Refresh() {
-    LoadFailures.Clear();
-    if (QuantDb->IsModified(true)) {
-        ReloadDatabase();
-    }
+// Returns how many files of the updated set were members before (they come first).
+std::size_t TData::UpdateMembers() {
     // The set's files by path (upper-cased, as Find compares them): one lookup per listed folder
     // instead of a scan of the whole set.
+    const std::size_t before = items_.size();
     std::unordered_map<std::string, TDataFile*> byPath;
     byPath.reserve(items_.size());
     for (TDataFile* file : items_) {
@@ -89,15 +88,69 @@ void TData::Refresh() {
             it->second = file;
         }
     }
+    const auto members = static_cast<std::size_t>(
+        std::count_if(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(before),
+                      [](const TDataFile* f) { return f->Exists; }));
     std::erase_if(items_, [](const TDataFile* file) { return !file->Exists; });
-    for (TDataFile* file : items_) {
-        if (!file->Refresh()) {
-            LoadFailures.Add(file);
+    return members;
+}
+
+bool TData::RefreshDataFiles(const TRefreshControl& control, std::size_t members) {
+    const std::size_t total = items_.size();
+    const bool report = control.Progress && total >= kProgressMinFolders;
+    // Workers fetch a few folders ahead: enough to keep them all busy, few enough that a refresh
+    // stopped early leaves little fetched for nothing.
+    std::unique_ptr<platform::FileFetcher> fetcher;
+    if (FetchWorkers > 1 && total > 1) {
+        std::vector<std::vector<platform::FetchRequest>> jobs;
+        jobs.reserve(total);
+        for (const TDataFile* file : items_) {
+            jobs.push_back(file->FetchAhead());
+        }
+        fetcher = std::make_unique<platform::FileFetcher>(std::move(jobs), FetchWorkers,
+                                                          2 * FetchWorkers);
+    }
+    for (std::size_t i = 0; i < total; ++i) {
+        if (control.Cancel && control.Cancel()) {
+            // Members not reached keep what they hold, failures included; folders new to the set
+            // that were not reached leave it again (they stay in the cache, unread).
+            for (std::size_t j = i; j < std::max(i, members); ++j) {
+                if (!items_[j]->Messages.empty()) {
+                    LoadFailures.Add(items_[j]);
+                }
+            }
+            items_.resize(std::max(i, members));
+            return false;
+        }
+        if (report) {
+            control.Progress(i, total);
+        }
+        std::vector<platform::FetchedFile> fetched;
+        if (fetcher) {
+            fetched = fetcher->Take(i);
+        }
+        const platform::ServedFilesScope served(fetched);
+        if (!items_[i]->Refresh()) {
+            LoadFailures.Add(items_[i]);
         }
     }
+    if (report) {
+        control.Progress(total, total);
+    }
+    return true;
+}
+
+bool TData::Refresh(const TRefreshControl& control) {
+    LoadFailures.Clear();
+    if (QuantDb->IsModified(true)) {
+        ReloadDatabase();
+    }
+    const std::size_t members = UpdateMembers();
+    const bool finished = RefreshDataFiles(control, members);
     SortColumn = nullptr;
     SortCompound = -1;
     Sort(TGridColumnType::gcAcqTime);
+    return finished;
 }
 
 int TData::FindDataFile(const TDataFile* dataFile) const {

@@ -8,6 +8,8 @@
 #include "model/DataFileList.h"
 #include "platform/DateTime.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,20 @@ struct TColumnModelLink {
     // Catalogue lookup for Sort(TGridColumnType) and the refresh's final sort by gcAcqTime.
     TSortColumnLookup FindColumn;
 };
+
+// How a refresh reports its progress and learns that it is to stop.
+struct TRefreshControl {
+    // Called, for a set of kProgressMinFolders data folders or more, before each data folder is
+    // refreshed with (folders done, folders in all), and once more with (all, all) at the end.
+    std::function<void(std::size_t done, std::size_t total)> Progress;
+    // Asked before each data folder: true stops the refresh there (see TData::Refresh).
+    std::function<bool()> Cancel;
+};
+// The size of a set from which a refresh reports progress.
+inline constexpr std::size_t kProgressMinFolders = 50;
+// Worker threads that fetch file times and bytes ahead of a refresh (a network share answers
+// several requests at once); 1 refreshes folder by folder on the calling thread alone.
+inline constexpr std::size_t kDefaultFetchWorkers = 8;
 
 class TData : public TDataFileList {
   public:
@@ -72,7 +88,18 @@ class TData : public TDataFileList {
     // every data file (failures go to LoadFailures), then resets the sort memory and sorts by
     // acquisition time.  Failures never propagate: they show as load failures, a database that
     // does not load as an empty compound list, a missing folder or batch file as an empty set.
-    void Refresh();
+    //
+    // The files of the data folders may be fetched ahead by FetchWorkers threads that only query
+    // file times and read bytes; everything else (the data files, the cache, the log) stays on
+    // the calling thread, and the file order, log lines and failures are the same for any number
+    // of workers.  `control` reports progress and may stop the refresh between data folders: each
+    // data file is refreshed whole or not at all; the members not reached keep their content and
+    // their failures of the last refresh, folders new to the set that were not reached are left
+    // out of it (they stay in the cache), and the set is sorted as after a whole refresh.
+    // Returns false when it was stopped.
+    bool Refresh(const TRefreshControl& control = {});
+    // Threads that fetch ahead during Refresh (see above); 1 or 0: none.
+    std::size_t FetchWorkers = kDefaultFetchWorkers;
 
     // Position of that very object in the set, or −1.
     int FindDataFile(const TDataFile* dataFile) const;
@@ -93,6 +120,8 @@ class TData : public TDataFileList {
   private:
     void ReloadDatabase();
     std::vector<std::string> ListCandidateFolders() const;
+    std::size_t UpdateMembers();
+    bool RefreshDataFiles(const TRefreshControl& control, std::size_t members);
 
     TDataCache& cache_;
 };

@@ -45,6 +45,11 @@ void TDataFile::ApplySampleLevel() {
     appliedLoads_ = loads;
 }
 
+std::vector<platform::FetchRequest> TDataFile::FetchAhead() const {
+    return {QuantRes->FetchAhead(), QuantInf->FetchAhead(),  PrePost->FetchAhead(),
+            DataMs->FetchAhead(),   DataSimMs->FetchAhead(), KovatsMac->FetchAhead()};
+}
+
 void TDataFile::AddFailure(const std::string& fileName) {
     Messages.push_back("Failed " + std::string(ExtractFileName(fileName)));
 }

@@ -6,6 +6,8 @@
 // marks.  Data files are created and owned by the data-file cache (TDataCache) only; every other
 // list refers to them.  It holds no copies of sample or compound values: the column getters read
 // them from the loaded files.
+#include "platform/FileFetch.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,6 +72,9 @@ class TDataFile {
     // changed.  Never throws for bad or missing files.  True when every required file is loaded
     // (results file, PRE_POST.INI, DATA.MS, and DATASIM.MS / KOVATS.MAC when they exist).
     bool Refresh();
+    // What a worker may fetch for the next Refresh: each watched file's status, and the bytes of
+    // those whose time changed since their last load (the data set serves them to Refresh).
+    std::vector<platform::FetchRequest> FetchAhead() const;
 
     // The method base name the results and info files are bound to ("VOC" for VOC.res).
     const std::string& MethodBaseName() const { return methodBaseName_; }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/FileSystem.h"
 
+#include "platform/FileFetch.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -31,12 +32,20 @@ std::atomic<std::uint64_t> g_kindQueries{0};
 
 bool FileExists(std::string_view path) {
     g_kindQueries.fetch_add(1, std::memory_order_relaxed);
+    if (const PathStatus* s = ServedStatus(path)) {
+        return s->ok && s->kind == PathKind::File;
+    }
+    SimulateLatency();
     std::error_code ec;
     return fs::is_regular_file(ToFsPath(path), ec);
 }
 
 bool DirectoryExists(std::string_view path) {
     g_kindQueries.fetch_add(1, std::memory_order_relaxed);
+    if (const PathStatus* s = ServedStatus(path)) {
+        return s->ok && s->kind == PathKind::Directory;
+    }
+    SimulateLatency();
     std::error_code ec;
     return fs::is_directory(ToFsPath(path), ec);
 }
@@ -57,28 +66,8 @@ void CountTimeQuery() {
 }
 
 std::vector<std::uint8_t> ReadWholeFile(std::string_view path, std::uint64_t maxBytes) {
-    g_reads.fetch_add(1, std::memory_order_relaxed);
-    std::ifstream in(ToFsPath(path), std::ios::binary);
-    if (!in) {
-        throw FileError(std::string(path), std::string(path) + ": cannot open the file (" +
-                                               LastSystemErrorText() + ")");
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        throw FileError(std::string(path), std::string(path) + ": cannot read the file size");
-    }
-    if (static_cast<std::uint64_t>(size) > maxBytes) {
-        throw FileError(std::string(path), std::string(path) + ": the file is too large (" +
-                                               std::to_string(size) + " bytes)");
-    }
-    in.seekg(0, std::ios::beg);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        // The file shrank between the size query and the read: keep what was there.
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    return bytes;
+    const FileBytes bytes = ReadFileBytes(path, maxBytes);
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 // Per-system: opens, sizes and reads the file into an uninitialised buffer (platform/*/).
@@ -86,11 +75,30 @@ FileBytes ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes);
 
 FileBytes ReadFileBytes(std::string_view path, std::uint64_t maxBytes) {
     g_reads.fetch_add(1, std::memory_order_relaxed);
+    if (auto served = ServedRead(path, maxBytes)) {
+        return std::move(*served);
+    }
+    return ReadFileBytesOnce(path, maxBytes);
+}
+
+FileContent ReadOrMapFile(std::string_view path, std::uint64_t maxBytes) {
+    g_reads.fetch_add(1, std::memory_order_relaxed);
+    if (auto served = ServedContent(path, maxBytes)) {
+        return std::move(*served);
+    }
+    return ReadOrMapFileUncounted(path, maxBytes);
+}
+
+FileBytes ReadFileBytesUncounted(std::string_view path, std::uint64_t maxBytes) {
     return ReadFileBytesOnce(path, maxBytes);
 }
 
 PathKind GetPathKind(std::string_view path) {
     g_kindQueries.fetch_add(1, std::memory_order_relaxed);
+    if (const PathStatus* s = ServedStatus(path)) {
+        return s->ok ? s->kind : PathKind::Missing;
+    }
+    SimulateLatency();
     std::error_code ec;
     const fs::file_status st = fs::status(ToFsPath(path), ec);
     switch (st.type()) {
@@ -107,7 +115,7 @@ PathKind GetPathKind(std::string_view path) {
 }
 
 std::string ReadWholeFileAsString(std::string_view path, std::uint64_t maxBytes) {
-    const auto bytes = ReadWholeFile(path, maxBytes);
+    const FileBytes bytes = ReadFileBytes(path, maxBytes);
     return std::string(bytes.begin(), bytes.end());
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/DirectoryList.h"
+#include "platform/FileFetch.h"
 #include "platform/FileSystem.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@ namespace sorvane::platform {
 namespace fs = std::filesystem;
 
 std::vector<DirectoryEntry> ListDirectory(std::string_view folder) {
+    SimulateLatency();
     std::vector<DirectoryEntry> entries;
     std::error_code ec;
     for (fs::directory_iterator it(ToFsPath(folder), ec), end; !ec && it != end; it.increment(ec)) {

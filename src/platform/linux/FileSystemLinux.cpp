@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/DateTime.h"
+#include "platform/FileFetch.h"
 #include "platform/FileSystem.h"
 
 #include <cerrno>
@@ -29,8 +30,44 @@ std::string LastSystemErrorText() {
     return std::strerror(errno);
 }
 
+void SetLastSystemErrorCode(int code) {
+    errno = code;
+}
+
+int LastSystemErrorCode() {
+    return errno;
+}
+
+namespace {
+FileTime TimeOf(const struct stat& st) {
+    return static_cast<FileTime>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+} // namespace
+
+PathStatus QueryPathStatus(std::string_view path) {
+    SimulateLatency();
+    PathStatus s;
+    struct stat st {};
+    if (::stat(std::string(path).c_str(), &st) != 0) {
+        s.errorCode = errno;
+        s.error = std::strerror(s.errorCode);
+        s.missing = s.errorCode == ENOENT || s.errorCode == ENOTDIR;
+        return s;
+    }
+    s.ok = true;
+    s.kind = S_ISREG(st.st_mode)   ? PathKind::File
+             : S_ISDIR(st.st_mode) ? PathKind::Directory
+                                   : PathKind::Other;
+    s.time = TimeOf(st);
+    return s;
+}
+
 std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error, bool* missing) {
     CountTimeQuery();
+    if (const PathStatus* served = ServedStatus(path)) {
+        return TimeFromStatus(*served, error, missing);
+    }
+    SimulateLatency();
     struct stat st {};
     if (::stat(std::string(path).c_str(), &st) != 0) {
         const int code = errno;
@@ -47,6 +84,11 @@ std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error,
 
 std::optional<FileTime> RegularFileWriteTime(std::string_view path) {
     CountTimeQuery();
+    if (const PathStatus* served = ServedStatus(path)) {
+        return served->ok && served->kind == PathKind::File ? std::optional(served->time)
+                                                            : std::nullopt;
+    }
+    SimulateLatency();
     struct stat st {};
     if (::stat(std::string(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return std::nullopt;
@@ -56,6 +98,7 @@ std::optional<FileTime> RegularFileWriteTime(std::string_view path) {
 
 FileBytes ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes) {
     const std::string p(path);
+    SimulateLatency();
     const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         throw FileError(p, p + ": cannot open the file (" + LastSystemErrorText() + ")");

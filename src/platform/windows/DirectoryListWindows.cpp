@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/DirectoryList.h"
+#include "platform/FileFetch.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -19,6 +20,7 @@ std::string Utf8Of(const wchar_t* w) {
 } // namespace
 
 std::vector<DirectoryEntry> ListDirectory(std::string_view folder) {
+    SimulateLatency();
     std::vector<DirectoryEntry> entries;
     std::wstring pattern = WideOf(folder);
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Windows implementations of the platform interface.
 #include "platform/DateTime.h"
+#include "platform/FileFetch.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Regional.h"
@@ -125,8 +126,39 @@ std::string LastSystemErrorText() {
     return text;
 }
 
+void SetLastSystemErrorCode(int code) {
+    SetLastError(static_cast<DWORD>(code));
+}
+
+int LastSystemErrorCode() {
+    return static_cast<int>(GetLastError());
+}
+
+PathStatus QueryPathStatus(std::string_view path) {
+    SimulateLatency();
+    PathStatus s;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD code = GetLastError();
+        s.errorCode = static_cast<int>(code);
+        s.error = LastSystemErrorText();
+        s.missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+        return s;
+    }
+    s.ok = true;
+    s.kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Directory
+                                                                     : PathKind::File;
+    s.time = (static_cast<FileTime>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+             data.ftLastWriteTime.dwLowDateTime;
+    return s;
+}
+
 std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error, bool* missing) {
     CountTimeQuery();
+    if (const PathStatus* served = ServedStatus(path)) {
+        return TimeFromStatus(*served, error, missing);
+    }
+    SimulateLatency();
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
         const DWORD code = GetLastError();
@@ -146,6 +178,11 @@ std::optional<FileTime> LastWriteTime(std::string_view path, std::string* error,
 
 std::optional<FileTime> RegularFileWriteTime(std::string_view path) {
     CountTimeQuery();
+    if (const PathStatus* served = ServedStatus(path)) {
+        return served->ok && served->kind == PathKind::File ? std::optional(served->time)
+                                                            : std::nullopt;
+    }
+    SimulateLatency();
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -157,6 +194,7 @@ std::optional<FileTime> RegularFileWriteTime(std::string_view path) {
 
 FileBytes ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes) {
     const std::string p(path);
+    SimulateLatency();
     const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
