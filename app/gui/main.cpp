@@ -8,6 +8,7 @@
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainCommandsGrid.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWiring.h"
 #include "ui/mainwindow/SingleInstance.h"
 #include "ui/mainwindow/StartOptions.h"
 
@@ -54,12 +55,14 @@ int main(int argc, char** argv) {
     {
         ui::TfmMain window(cache, ProgramLog(), options);
         ui::DataGrid* grid = ui::InstallDataGrid(window);
-        ui::InstallChromGrid(window, *grid);
+        ui::TChromGrid* chrom = ui::InstallChromGrid(window, *grid);
         std::unique_ptr<ui::TMainCommands> commands;
         if (dde) {
             commands =
                 std::make_unique<ui::TMainCommands>(window, *dde, options.Service.toStdString());
             ui::InstallCommandGrid(*commands, *grid);
+            ui::InstallChromCommands(*commands, window, *chrom);
+            ui::InstallDialogCommands(*commands, window, ui::DesktopFileDialogs());
         }
         for (const QString& ignored : options.Ignored) {
             ProgramLog().Write("Unknown option ignored: " + ignored.toStdString());
