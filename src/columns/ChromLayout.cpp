@@ -74,14 +74,14 @@ int TChromLayout::SnapTopRow(int newTop, int oldTop) const {
 
 namespace sorvane {
 
-TChromCellRange ChromRectFromDataGrid(const TChromLayout& layout, int leftCompound, int topRow,
+TGridRect ChromRectFromDataGrid(const TChromLayout& layout, int leftCompound, int topRow,
                                 int rightCompound, int bottomRow) {
     const int first = layout.CF + 1;
     return {std::max(first + leftCompound, 0), 1 + (topRow - 2) * layout.S,
             std::max(first + rightCompound, 0), (bottomRow - 1) * layout.S};
 }
 
-TChromCellRange DataGridRectFromChrom(int firstPosition, int firstCompound, int lastPosition,
+TGridRect DataGridRectFromChrom(int firstPosition, int firstCompound, int lastPosition,
                                 int lastCompound, int DF, int DS, int CC) {
     const int bands = DF + 1 + DS;
     const int left = firstCompound >= 0 ? bands + CC * firstCompound : 1;

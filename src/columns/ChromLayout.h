@@ -61,18 +61,18 @@ struct TChromLayout {
 namespace sorvane {
 
 // A rectangle of grid cells, inclusive.
-struct TChromCellRange {
+struct TGridRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
-    bool operator==(const TChromCellRange&) const = default;
+    bool operator==(const TGridRect&) const = default;
 };
 
 // The chromatogram rectangle of a data-grid selection (compound indexes and data-grid rows, the
 // first data row being 2): the whole bands of the selected data files, ignoring the anchor.  A
 // negative compound index lands on a fixed column.
-TChromCellRange ChromRectFromDataGrid(const TChromLayout& layout, int leftCompound, int topRow,
+TGridRect ChromRectFromDataGrid(const TChromLayout& layout, int leftCompound, int topRow,
                                 int rightCompound, int bottomRow);
 
 // The data-grid rectangle of a chromatogram selection from the data-set positions and compound
@@ -81,7 +81,7 @@ TChromCellRange ChromRectFromDataGrid(const TChromLayout& layout, int leftCompou
 // compound's band to the last column of the second's.  A corner outside the compound columns (a
 // fixed column of this grid) takes the first data-grid column (left) or the last sample column
 // (right).
-TChromCellRange DataGridRectFromChrom(int firstPosition, int firstCompound, int lastPosition,
+TGridRect DataGridRectFromChrom(int firstPosition, int firstCompound, int lastPosition,
                                 int lastCompound, int DF, int DS, int CC);
 
 } // namespace sorvane

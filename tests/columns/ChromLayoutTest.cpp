@@ -124,14 +124,14 @@ namespace {
 TEST(ChromLayout, SelectionMirroredBetweenTheGrids) {
     const TChromLayout l{2, 1, 10, 8};
     // Data rows 3 ... 4 (positions 1 and 2), compounds 2 ... 4: bands 1 and 2 whole.
-    EXPECT_EQ(ChromRectFromDataGrid(l, 2, 3, 4, 4), (TChromCellRange{4, 3, 6, 6}));
+    EXPECT_EQ(ChromRectFromDataGrid(l, 2, 3, 4, 4), (TGridRect{4, 3, 6, 6}));
     // A selection starting in a sample column lands on a fixed column.
     EXPECT_EQ(ChromRectFromDataGrid(l, -1, 2, 0, 2).Left, 1);
     // DF 1, DS 3, CC 5: band c starts at column 5 + 5c.
-    EXPECT_EQ(DataGridRectFromChrom(1, 2, 2, 4, 1, 3, 5), (TChromCellRange{15, 3, 29, 4}));
-    EXPECT_EQ(DataGridRectFromChrom(0, 0, 0, 0, 1, 3, 5), (TChromCellRange{5, 2, 9, 2}));
+    EXPECT_EQ(DataGridRectFromChrom(1, 2, 2, 4, 1, 3, 5), (TGridRect{15, 3, 29, 4}));
+    EXPECT_EQ(DataGridRectFromChrom(0, 0, 0, 0, 1, 3, 5), (TGridRect{5, 2, 9, 2}));
     // From a fixed column of the chromatogram grid: the sample columns.
-    EXPECT_EQ(DataGridRectFromChrom(0, -2, 3, -2, 1, 3, 5), (TChromCellRange{1, 2, 4, 5}));
+    EXPECT_EQ(DataGridRectFromChrom(0, -2, 3, -2, 1, 3, 5), (TGridRect{1, 2, 4, 5}));
 }
 
 } // namespace

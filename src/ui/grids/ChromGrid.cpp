@@ -316,16 +316,16 @@ void TChromGrid::ClearAnchor() {
     SetAnchor(nullptr);
 }
 
-std::optional<TChromCellRange> TChromGrid::GridSelection() const {
+std::optional<TGridRect> TChromGrid::GridSelection() const {
     const QItemSelection selection = selectionModel()->selection();
     if (selection.isEmpty()) {
         return std::nullopt;
     }
     const QItemSelectionRange& r = selection.first();
-    return TChromCellRange{r.left(), r.top() + 1, r.right(), r.bottom() + 1};
+    return TGridRect{r.left(), r.top() + 1, r.right(), r.bottom() + 1};
 }
 
-void TChromGrid::SelectGridRect(const TChromCellRange& rect, int currentRow, int currentColumn) {
+void TChromGrid::SelectGridRect(const TGridRect& rect, int currentRow, int currentColumn) {
     const int rows = model_->rowCount();
     const int columns = model_->columnCount();
     const auto clampRow = [rows](int r) { return std::clamp(r - 1, 0, rows - 1); };
@@ -345,7 +345,7 @@ void TChromGrid::SelectGridRect(const TChromCellRange& rect, int currentRow, int
 
 void TChromGrid::MirrorDataGridSelection(int leftCompound, int topRow, int rightCompound,
                                          int bottomRow, bool currentAtTopLeft) {
-    const TChromCellRange r =
+    const TGridRect r =
         ChromRectFromDataGrid(model_->Layout(), leftCompound, topRow, rightCompound, bottomRow);
     if (model_->Layout().S == 0) {
         return;

@@ -50,9 +50,9 @@ class TChromGrid : public QTableView {
     // Replaces the selection by a rectangle of grid cells (row 0 is the caption row and is
     // never selected), with the current cell at (currentRow, currentColumn), and scrolls the
     // first cell into the middle of the view.  Sends no GridSelectionChanged.
-    void SelectGridRect(const TChromCellRange& rect, int currentRow, int currentColumn);
+    void SelectGridRect(const TGridRect& rect, int currentRow, int currentColumn);
     // The selection as a grid rectangle (null when nothing is selected).
-    std::optional<TChromCellRange> GridSelection() const;
+    std::optional<TGridRect> GridSelection() const;
     // Mirrors the data grid's selection: compound indexes and data-grid rows (data rows from 2).
     void MirrorDataGridSelection(int leftCompound, int topRow, int rightCompound, int bottomRow,
                                  bool currentAtTopLeft);

@@ -56,11 +56,11 @@ void FollowChromGrid(TfmMain& window, TChromGrid& grid, DataGrid& dataGrid) {
     if (!first.hasDataFile() || !last.hasDataFile()) {
         return;
     }
-    const TDataGridLayout l = DataGridLayout(&window.Columns, window.Data());
-    const TChromCellRange r = DataGridRectFromChrom(
+    const TDataGridCounts l = DataGridCounts(&window.Columns, window.Data());
+    const TGridRect r = DataGridRectFromChrom(
         window.Data()->IndexOf(first.DataFile), first.iCompound,
         window.Data()->IndexOf(last.DataFile), last.iCompound, l.DF, l.DS, l.CC);
-    TGridRect rect;
+    TGridRange rect;
     rect.Left = r.Left;
     rect.Top = r.Top;
     rect.Right = r.Right;

@@ -15,8 +15,13 @@ namespace {
 class TDataGridCommands : public TCommandGrid {
   public:
     explicit TDataGridCommands(DataGrid& grid) : grid_(grid) {}
-    TGridRect Selection() const override { return grid_.selectionRect(); }
-    void SetSelection(const TGridRect& selection) override { grid_.setSelectionRect(selection); }
+    TGridRect Selection() const override {
+        const TGridRange r = grid_.selectionRect();
+        return {r.Left, r.Top, r.Right, r.Bottom};
+    }
+    void SetSelection(const TGridRect& s) override {
+        grid_.setSelectionRect({s.Left, s.Top, s.Right, s.Bottom});
+    }
     int CurrentRow() const override {
         const QModelIndex i = grid_.currentIndex();
         return i.isValid() ? i.row() : TGridGeometry::kFixedRows;
@@ -27,7 +32,7 @@ class TDataGridCommands : public TCommandGrid {
     }
     // Selecting the one cell runs the grid's selection handling (and the chromatogram mirror).
     void MoveCurrentCell(int row, int column) override {
-        grid_.setSelectionRect({column, row, column, row});
+        grid_.setSelectionRect(TGridRange{column, row, column, row});
     }
     bool CurrentCellEditable() const override {
         return grid_.gridModel()->canEdit(CurrentColumn(), CurrentRow());

@@ -6,6 +6,7 @@
 #include "ui/dialogs/ExportExcelDialog.h"
 #include "ui/dialogs/ExportTextDialog.h"
 #include "ui/grids/ChromGrid.h"
+#include "ui/grids/ChromGridModel.h"
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/navigator/FolderTree.h"
@@ -13,6 +14,7 @@
 
 #include "model/BatchFile.h"
 #include "model/Data.h"
+#include "model/DataFile.h"
 #include "model/PathRules.h"
 
 #include <algorithm>

@@ -75,19 +75,19 @@ void ChromGridPageTest::selectionsAreMirroredBothWays() {
     m.Refresh();
     const int CF = chrom_->GridModel().Layout().CF;
     // Data grid rows 3 ... 4 (positions 1 and 2), compound 2's band: bands 1 and 2 whole.
-    const ui::TDataGridLayout l = ui::DataGridLayout(&m.Columns, m.Data());
+    const ui::TDataGridCounts l = ui::DataGridCounts(&m.Columns, m.Data());
     const int band2 = l.DF + 1 + l.DS + 2 * l.CC;
-    ui::TGridRect rect;
+    ui::TGridRange rect;
     rect.Left = band2;
     rect.Top = 3;
     rect.Right = band2;
     rect.Bottom = 4;
     data_->setSelectionRect(rect);
-    QCOMPARE(chrom_->GridSelection(), (TChromCellRange{CF + 3, 3, CF + 3, 6}));
+    QCOMPARE(chrom_->GridSelection(), (TGridRect{CF + 3, 3, CF + 3, 6}));
     // Back: a picture of band 4 (position 4), compound 1, selects that compound's band there.
     chrom_->selectionModel()->select(chrom_->GridModel().index(8, CF + 2),
                                      QItemSelectionModel::ClearAndSelect);
-    const ui::TGridRect back = data_->selectionRect();
+    const ui::TGridRange back = data_->selectionRect();
     QCOMPARE(back.Top, 6);
     QCOMPARE(back.Bottom, 6);
     QCOMPARE(back.Left, l.DF + 1 + l.DS + l.CC);

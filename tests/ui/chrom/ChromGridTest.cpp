@@ -244,7 +244,7 @@ void ChromGridTest::selectionMirroring() {
     QSignalSpy user(&grid, &TChromGrid::GridSelectionChanged);
     const int CF = grid.GridModel().Layout().CF;
     grid.MirrorDataGridSelection(2, 3, 4, 4, false);
-    QCOMPARE(grid.GridSelection(), (TChromCellRange{CF + 3, 3, CF + 5, 6}));
+    QCOMPARE(grid.GridSelection(), (TGridRect{CF + 3, 3, CF + 5, 6}));
     QCOMPARE(grid.currentIndex(), grid.GridModel().index(5, CF + 5));
     QCOMPARE(user.count(), 0);
     grid.selectionModel()->select(grid.GridModel().index(0, CF + 1),
