@@ -2,6 +2,7 @@
 // sorvane-cli chrom: the chromatogram grid's picture of one data file, compound and signal, as
 // the geometry in JSON, as SVG or as PNG.
 #include "ChromImage.h"
+#include "CliSupport.h"
 #include "Commands.h"
 #include "DataSetArgs.h"
 
@@ -42,8 +43,7 @@ struct ChromOptions {
 };
 
 [[noreturn]] void Fail(const std::string& message, int code) {
-    std::cerr << "chrom: " << message << "\n";
-    throw CLI::RuntimeError(code);
+    cli::Fail("chrom", message, code);
 }
 
 std::string FolderName(const std::string& path) {
@@ -70,13 +70,13 @@ void CheckReadable(const TDataFile& f, int compound) {
     if (!f.QuantRes->IsLoaded()) {
         Fail("the results file " + f.QuantRes->FileName() + " could not be read" +
                  (f.QuantRes->LastError().empty() ? "" : ": " + f.QuantRes->LastError()),
-             kExitLoadFailed);
+             kExitError);
     }
     const auto count = static_cast<int>(f.QuantRes->obj().mainResults.size());
     if (compound < 1 || compound > count) {
         Fail("compound " + std::to_string(compound) + " is not between 1 and " +
                  std::to_string(count) + " (" + FolderName(f.FileName) + ")",
-             kExitLoadFailed);
+             kExitError);
     }
     const std::int16_t m = f.QuantRes->obj()
                                .mainResults[static_cast<std::size_t>(compound - 1)]
@@ -88,7 +88,7 @@ void CheckReadable(const TDataFile& f, int compound) {
         if (used && ms->Exists() && !ms->IsLoaded()) {
             Fail(ms->FileName() + " could not be read" +
                      (ms->LastError().empty() ? "" : ": " + ms->LastError()),
-                 kExitLoadFailed);
+                 kExitError);
         }
     }
 }
@@ -135,7 +135,7 @@ void Write(const std::string& path, const std::string& bytes) {
     try {
         platform::WriteFileAtomically(path, bytes);
     } catch (const std::exception& e) {
-        Fail(path + ": " + e.what(), kExitLoadFailed);
+        Fail(path + ": " + e.what(), kExitError);
     }
 }
 
@@ -151,14 +151,14 @@ TChromSignal ParseSignal(const std::string& s) {
 
 void Run(const ChromOptions& o) {
     const TChromSignal signal = ParseSignal(o.signal);
-    const TDataSetArgs args = ResolveDataSetArgs("chrom", o.data, o.method, kExitLoadFailed);
+    const TDataSetArgs args = ResolveDataSetArgs("chrom", o.data, o.method, kExitError);
     TLog log;
     TDataCache cache(log);
     TData data(args.dataSet, args.method, cache);
     data.Refresh();
     TDataFile* file = FindFile(data, o.file);
     if (file == nullptr) {
-        Fail("no data file \"" + o.file + "\" in " + o.data, kExitLoadFailed);
+        Fail("no data file \"" + o.file + "\" in " + o.data, kExitError);
     }
     CheckReadable(*file, o.compound);
     auto buffer = std::make_unique<TSignal>();
@@ -173,7 +173,7 @@ void Run(const ChromOptions& o) {
         Write(o.png, std::string(png.begin(), png.end()));
     }
     if (o.json) {
-        std::cout << GeometryJson(g).dump() << "\n";
+        std::cout << JsonText(GeometryJson(g)) << "\n";
     } else if (o.svg.empty() && o.png.empty()) {
         PrintText(g);
     }
