@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ChromImage.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -14,31 +16,6 @@ namespace {
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kBlue = 0x0000FF;
 constexpr std::uint32_t kRed = 0xFF0000;
-
-std::string XmlEscaped(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') {
-                out += c;
-            }
-        }
-    }
-    return out;
-}
 
 // Pixel centres, so that 1-pixel strokes cover whole pixels.
 std::string Points(const TChromPoint* p, std::size_t n) {
@@ -179,7 +156,7 @@ std::string ChromSvg(const TChromGeometry& g, int size) {
         s << "<text x=\"" << g.Rect.Left << "\" y=\"" << g.Rect.Top + 10
           << "\" font-family=\"sans-serif\" font-size=\"10\">"
           << "<tspan>Debugstep " << g.DebugStep << "</tspan><tspan x=\"" << g.Rect.Left
-          << "\" dy=\"12\">" << XmlEscaped(g.Error) << "</tspan></text>\n";
+          << "\" dy=\"12\">" << platform::XmlEscaped(g.Error) << "</tspan></text>\n";
     }
     s << "</svg>\n";
     return s.str();

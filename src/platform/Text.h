@@ -54,4 +54,8 @@ bool SameTextIgnoreCase(std::string_view a, std::string_view b);
 
 std::string_view Trim(std::string_view s);
 
+// `text` as XML character data or an attribute value: & < > " escaped, and the control
+// characters XML 1.0 does not allow (all below 0x20 except TAB, LF and CR) left out.
+std::string XmlEscaped(std::string_view text);
+
 } // namespace sorvane::platform

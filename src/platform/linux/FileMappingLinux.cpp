@@ -4,6 +4,7 @@
 // zero-filled memory over that page, and the access then reads zeros.
 #include "platform/FileContent.h"
 #include "platform/FileFetch.h"
+#include "platform/linux/OpenedFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -99,25 +100,10 @@ void Unregister(const void* address) {
 } // namespace
 
 FileContent MapWholeFile(std::string_view path, std::uint64_t maxBytes) {
-    const std::string p(path);
-    SimulateLatency();
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw FileError(p, p + ": cannot open the file (" + LastSystemErrorText() + ")");
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size < 0) {
-        throw FileError(p, p + ": cannot read the file size");
-    }
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size > maxBytes) {
-        throw FileError(p, p + ": the file is too large (" + std::to_string(size) + " bytes)");
-    }
-    if (!S_ISREG(st.st_mode) || size < kMinMapBytes || !InstallGuard()) {
+    const OpenedFile file(std::string(path), maxBytes);
+    const int fd = file.Descriptor();
+    const std::uint64_t size = file.Size();
+    if (!file.Regular() || size < kMinMapBytes || !InstallGuard()) {
         return {};
     }
     void* address = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_SHARED, fd, 0);

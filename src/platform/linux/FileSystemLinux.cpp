@@ -2,6 +2,7 @@
 #include "platform/DateTime.h"
 #include "platform/FileFetch.h"
 #include "platform/FileSystem.h"
+#include "platform/linux/OpenedFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -96,26 +97,35 @@ std::optional<FileTime> RegularFileWriteTime(std::string_view path) {
     return static_cast<FileTime>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+OpenedFile::OpenedFile(const std::string& path, std::uint64_t maxBytes) {
+    SimulateLatency();
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        throw FileError(path, path + ": cannot open the file (" + LastSystemErrorText() + ")");
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || st.st_size < 0) {
+        ::close(fd_);
+        throw FileError(path, path + ": cannot read the file size");
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    regular_ = S_ISREG(st.st_mode);
+    if (size_ > maxBytes) {
+        ::close(fd_);
+        throw FileError(path,
+                        path + ": the file is too large (" + std::to_string(size_) + " bytes)");
+    }
+}
+
+OpenedFile::~OpenedFile() {
+    ::close(fd_);
+}
+
 FileBytes ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes) {
     const std::string p(path);
-    SimulateLatency();
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        throw FileError(p, p + ": cannot open the file (" + LastSystemErrorText() + ")");
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size < 0) {
-        throw FileError(p, p + ": cannot read the file size");
-    }
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size > maxBytes) {
-        throw FileError(p, p + ": the file is too large (" + std::to_string(size) + " bytes)");
-    }
-    FileBytes bytes(static_cast<std::size_t>(size));
+    const OpenedFile file(p, maxBytes);
+    const int fd = file.Descriptor();
+    FileBytes bytes(static_cast<std::size_t>(file.Size()));
     std::size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/grids/DataGridCopy.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -15,29 +17,6 @@ std::vector<int> CopyRows(const TGridRange& range) {
         rows.push_back(row);
     }
     return rows;
-}
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -75,7 +54,8 @@ std::string DataGridCopyHtml(const TGridRange& range, const TCellText& text) {
         const char* tag = row < 2 ? "th" : "td";
         out += "<tr>";
         for (int column = range.Left; column <= range.Right; ++column) {
-            out += std::string("<") + tag + ">" + Escaped(text(column, row)) + "</" + tag + ">";
+            out += std::string("<") + tag + ">" + platform::XmlEscaped(text(column, row)) + "</" +
+                   tag + ">";
         }
         out += "</tr>\n";
     }
