@@ -16,9 +16,15 @@ wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 # -O1: the test build compiles noticeably faster than at -O2 (CI has two cores).
+launcher=()
+if command -v ccache >/dev/null; then
+    # Unchanged code is not compiled twice, also across clones (paths hashed relative to here).
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
-    -DSORVANE_WINE="$wine" -DSORVANE_BUILD_GUI=OFF -DSORVANE_BUILD_BENCH=OFF >/dev/null
+    -DSORVANE_WINE="$wine" -DSORVANE_BUILD_GUI=OFF -DSORVANE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "${JOBS:-2}"
 
 # A fresh, headless Wine prefix.

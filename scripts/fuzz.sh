@@ -29,9 +29,15 @@ if ! flock -n 9; then
     exit 2
 fi
 
+launcher=()
+if command -v ccache >/dev/null; then
+    # Unchanged code is not compiled twice, also across clones (paths hashed relative to here).
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSORVANE_BUILD_FUZZ=ON -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_GUI=OFF \
-    -DSORVANE_BUILD_BENCH=OFF >/dev/null
+    -DSORVANE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$BUILD" --target fuzzers -j "${FUZZ_JOBS:-2}" >/dev/null
 
 if [ $# -gt 0 ]; then
