@@ -3,6 +3,7 @@
 // be read, a full standard output.  Each ends with exit code 2 and one stderr line naming what is
 // wrong, and writes nothing.
 #include "cli/CliRunner.h"
+#include "cli/CliScratch.h"
 #include "fixtures/DataFolderWriter.h"
 #include "support/TestSupport.h"
 
@@ -22,33 +23,9 @@ namespace fs = std::filesystem;
 using test::CliRun;
 using test::Quoted;
 
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using test::Has;
 
-class CliErrorsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!test::CliBuilt()) {
-            GTEST_SKIP() << "sorvane-cli is not built";
-        }
-        fs::create_directories(settings);
-        fs::create_directories(data);
-        method = fixtures::WriteMethod(scratch.str(), "VOC.M", {});
-        fixtures::WriteDataFolder(data, "A.D");
-    }
-
-    std::string DataSet() const { return "--data " + Quoted(data) + " --method " + Quoted(method); }
-
-    CliRun Run(const std::string& args, const std::string& environment = {}) const {
-        return test::RunCli(args, "SORVANE_SETTINGS_DIR=" + Quoted(settings) + " " + environment);
-    }
-
-    test::ScratchDir scratch;
-    std::string settings = scratch / "settings";
-    std::string data = scratch / "run";
-    std::string method;
-};
+class CliErrorsTest : public test::CliScratchTest {};
 
 // One line on stderr that names `name`, exit code 2, nothing on stdout.
 void ExpectOneLineError(const CliRun& run, const std::string& name, const std::string& what) {

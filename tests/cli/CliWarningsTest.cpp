@@ -2,6 +2,7 @@
 // What sorvane-cli would otherwise drop in silence: a batch line naming no data folder, a column
 // configuration that does not load, a copy that fails, data files that fail to load.
 #include "cli/CliRunner.h"
+#include "cli/CliScratch.h"
 #include "fixtures/DataFolderWriter.h"
 #include "support/TestSupport.h"
 
@@ -19,31 +20,9 @@ namespace fs = std::filesystem;
 using test::CliRun;
 using test::Quoted;
 
-bool Has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
+using test::Has;
 
-class CliWarningsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (!test::CliBuilt()) {
-            GTEST_SKIP() << "sorvane-cli is not built";
-        }
-        fs::create_directories(settings);
-        fs::create_directories(data);
-        method = fixtures::WriteMethod(scratch.str(), "VOC.M", {});
-        fixtures::WriteDataFolder(data, "A.D");
-    }
-
-    CliRun Run(const std::string& args) const {
-        return test::RunCli(args, "SORVANE_SETTINGS_DIR=" + Quoted(settings) + " ");
-    }
-
-    test::ScratchDir scratch;
-    std::string settings = scratch / "settings";
-    std::string data = scratch / "run";
-    std::string method;
-};
+class CliWarningsTest : public test::CliScratchTest {};
 
 TEST_F(CliWarningsTest, BatchLinesThatNameNoDataFolderAreNamed) {
     test::WriteText(data + "/Mine.svb", "a.d\r\nGONE.D\r\nA.D \r\n");
