@@ -2,6 +2,7 @@
 #include "model/FolderListing.h"
 
 #include "model/PathRules.h"
+#include "platform/Folders.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -182,7 +183,8 @@ TEST(FolderListingRules, FileSystemTypes) {
     EXPECT_EQ(DriveKindForFileSystem("tmpfs"), TDriveKind::Ram);
     EXPECT_EQ(DriveKindForFileSystem("ext4"), TDriveKind::Fixed);
     EXPECT_EQ(DriveKindForFileSystem("vfat", true), TDriveKind::Removable);
-    EXPECT_EQ(PathRoot("/home/x"), "/");
+    // A path from the root of the current drive on Windows, the file system's root elsewhere.
+    EXPECT_EQ(PathRoot("/home/x"), std::string(1, platform::PathSeparator()));
     EXPECT_EQ(PathRoot("relative/x"), "");
 }
 
