@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
         for (const QString& ignored : options.Ignored) {
             ProgramLog().Write("Unknown option ignored: " + ignored.toStdString());
         }
-        // The windows of the command runner, the column set editor, the batch dialogs and the
-        // export dialogs are created here, once each, in that order, as they are added.
+        // The runner window belongs to the commands; the column set editor, the batch dialogs and
+        // the export dialogs are built when their command opens them (their geometry and
+        // settings live in the settings store, so nothing is lost between openings).
         ui::AttachColumnEditor(window, ui::DesktopFileDialogs());
         QObject::connect(&instance, &ui::SingleInstance::argumentsReceived, &window,
                          [&window](const QStringList& received) {
