@@ -4,6 +4,7 @@
 // chromatogram page of EICs, sorting and formatting the data grid.  Each figure is a ratio of two
 // things timed in the same run; bench.sh turns the counters into the summary lines.
 #include "BenchFixtures.h"
+#include "OpenDemoSet.h"
 
 #include "columns/Columns.h"
 #include "columns/DataGridText.h"
@@ -29,29 +30,7 @@
 namespace sorvane::bench {
 namespace {
 
-// An opened data set with the column model of the demo's Default.col (or the defaults).
-struct OpenSet {
-    TLog log;
-    TDataCache cache{log};
-    TColumns columns;
-    std::unique_ptr<TData> data;
-
-    OpenSet() {
-        const LargeDemoSet& demo = LargeDemo();
-        // The default column selection when the demo set comes without a configuration.
-        if (!platform::FileExists(demo.columns)) {
-            columns.Init();
-        } else if (!columns.LoadFromFile(demo.columns)) {
-            throw std::runtime_error(demo.columns + ": the column configuration does not load");
-        }
-        TColumnModelLink link;
-        link.CompoundNames = &columns.CompoundNames;
-        link.FindColumn = [this](TGridColumnType type) -> TSortColumn* {
-            return columns.Find(type);
-        };
-        data = std::make_unique<TData>(AllDataPath(demo.data), demo.method, cache, link);
-    }
-};
+using OpenSet = OpenDemoSet;
 
 OpenSet& SharedSet() {
     static const std::unique_ptr<OpenSet> set = [] {

@@ -7,6 +7,7 @@
 // 10. Scrolling down by one band: the pictures painted against the pictures of the rows the
 //     scroll exposes.
 #include "BenchFixtures.h"
+#include "OpenDemoSet.h"
 
 #include "columns/ChromGeometry.h"
 #include "columns/Columns.h"
@@ -35,21 +36,10 @@
 namespace sorvane::bench {
 namespace {
 
-struct GridSet {
-    TLog log;
-    TDataCache cache{log};
-    TColumns columns;
-    std::unique_ptr<TData> data;
+struct GridSet : OpenDemoSet {
     std::unique_ptr<ui::TChromGrid> grid;
 
     GridSet() {
-        const LargeDemoSet& demo = LargeDemo();
-        if (!platform::FileExists(demo.columns) || !columns.LoadFromFile(demo.columns)) {
-            columns.Init();
-        }
-        TColumnModelLink link;
-        link.CompoundNames = &columns.CompoundNames;
-        data = std::make_unique<TData>(AllDataPath(demo.data), demo.method, cache, link);
         data->Refresh();
         grid = std::make_unique<ui::TChromGrid>();
         grid->resize(1920, 1200);

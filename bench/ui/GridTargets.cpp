@@ -3,6 +3,7 @@
 // filling the data grid against computing every cell's text once with the core alone, and
 // repainting a full 1920 x 1200 view against computing the visible cells' texts and colours.
 #include "BenchFixtures.h"
+#include "OpenDemoSet.h"
 
 #include "ui/grids/DataGrid.h"
 
@@ -29,26 +30,10 @@
 namespace sorvane::bench {
 namespace {
 
-struct GridSet {
-    TLog log;
-    TDataCache cache{log};
-    TColumns columns;
+struct GridSet : OpenDemoSet {
     TReviewList reviews;
-    std::unique_ptr<TData> data;
 
-    GridSet() {
-        const LargeDemoSet& demo = LargeDemo();
-        if (!columns.LoadFromFile(demo.columns)) {
-            throw std::runtime_error(demo.columns + ": the column configuration does not load");
-        }
-        TColumnModelLink link;
-        link.CompoundNames = &columns.CompoundNames;
-        link.FindColumn = [this](TGridColumnType type) -> TSortColumn* {
-            return columns.Find(type);
-        };
-        data = std::make_unique<TData>(AllDataPath(demo.data), demo.method, cache, link);
-        data->Refresh();
-    }
+    GridSet() { data->Refresh(); }
 };
 
 GridSet& Shared() {

@@ -19,6 +19,15 @@ namespace sorvane::ui {
 
 namespace {
 
+// Takes the items a grid added to one of its menus out again.
+void RemoveItems(QMenu& menu, QList<QAction*>& items) {
+    for (QAction* action : items) {
+        menu.removeAction(action);
+        action->deleteLater();
+    }
+    items.clear();
+}
+
 QString Text(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -146,11 +155,7 @@ void DataGrid::setMenuAction(const QString& name, QAction* action) {
 }
 
 void DataGrid::rebuildReviewItems() {
-    for (QAction* action : reviewItems_) {
-        compoundMenu_->removeAction(action);
-        action->deleteLater();
-    }
-    reviewItems_.clear();
+    RemoveItems(*compoundMenu_, reviewItems_);
     const TReviewList* reviews = model_->reviews();
     if (reviews == nullptr) {
         return;
@@ -169,11 +174,7 @@ void DataGrid::rebuildReviewItems() {
 }
 
 void DataGrid::prepareValueItems() {
-    for (QAction* action : valueItems_) {
-        sampleMenu_->removeAction(action);
-        action->deleteLater();
-    }
-    valueItems_.clear();
+    RemoveItems(*sampleMenu_, valueItems_);
     const TData* data = model_->dataSet();
     const QModelIndex current = currentIndex();
     if (!model_->editSwitch() || data == nullptr || !current.isValid()) {
