@@ -49,8 +49,9 @@ struct GridSet : OpenDemoSet {
 };
 
 GridSet& Shared() {
-    static GridSet set;
-    return set;
+    // Never destroyed: its widgets must not outlive the QApplication that main() ends with.
+    static GridSet* set = new GridSet;
+    return *set;
 }
 
 // The pictures' geometry alone (no painter) for the cells visible in the grid's viewport.

@@ -37,8 +37,9 @@ struct GridSet : OpenDemoSet {
 };
 
 GridSet& Shared() {
-    static GridSet set;
-    return set;
+    // Never destroyed: its widgets must not outlive the QApplication that main() ends with.
+    static GridSet* set = new GridSet;
+    return *set;
 }
 
 // Target 7: counter fill_ratio = rebuild of the grid (counts, merging, sizing every column from
