@@ -84,6 +84,8 @@ void BM_TargetOpenDataSet(benchmark::State& state) {
     }
     state.counters["open_ratio"] = open / read;
     state.counters["open_held_ratio"] = open / readHeld;
+    state.counters["open_ms"] = 1e3 * open / static_cast<double>(state.iterations());
+    state.counters["read_ms"] = 1e3 * read / static_cast<double>(state.iterations());
     state.counters["data_files"] = static_cast<double>(files);
     state.counters["files_read"] = static_cast<double>(demo.files.size());
 }

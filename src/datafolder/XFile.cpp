@@ -15,11 +15,18 @@ void TXFile::LogFailure(const std::string& message) {
 }
 
 bool TXFile::IsModified(bool MustExist) {
+    return CheckModified(MustExist, nullptr);
+}
+
+bool TXFile::CheckModified(bool MustExist, std::optional<platform::FileTime>* queried) {
     lastError_.clear();
     exists_ = true;
     std::string reason;
     bool missing = false;
     if (const auto t = platform::LastWriteTime(fileName_, &reason, &missing)) {
+        if (queried != nullptr) {
+            *queried = t;
+        }
         return !modifiedTime_ || *modifiedTime_ != *t;
     }
     if (MustExist) {
@@ -35,7 +42,12 @@ bool TXFile::IsModified(bool MustExist) {
 }
 
 bool TXFile::Refresh(bool MustExist) {
-    return IsModified(MustExist) ? Load(MustExist) : true;
+    // The time that showed the change is the time taken before the read: one query, not two.
+    std::optional<platform::FileTime> queried;
+    if (!CheckModified(MustExist, &queried)) {
+        return true;
+    }
+    return queried ? LoadAt(MustExist, queried) : Load(MustExist);
 }
 
 bool TXFile::RefreshIfPresent() {
@@ -48,21 +60,26 @@ bool TXFile::RefreshIfPresent() {
     if (modifiedTime_ && *modifiedTime_ == *t) {
         return true;
     }
-    return Load(true);
+    return LoadAt(true, t);
 }
 
 bool TXFile::Load(bool MustExist) {
+    return LoadAt(MustExist, std::nullopt);
+}
+
+bool TXFile::LoadAt(bool MustExist, std::optional<platform::FileTime> queried) {
     ++loadCount_;
     log_.Write("Load " + fileName_);
     const TLogIndent indent(log_);
     isLoaded_ = false;
     lastError_.clear();
     modifiedTime_.reset();
-    // The time is taken before the content is read: should the file change while it is being
-    // read, the recorded time is the older one and the next refresh reads it again.
+    // The time is taken before the content is read (or was, by the caller's query that found the
+    // change): should the file change while it is being read, the recorded time is the older one
+    // and the next refresh reads it again.
     std::string reason;
     bool missing = false;
-    const auto before = platform::LastWriteTime(fileName_, &reason, &missing);
+    const auto before = queried ? queried : platform::LastWriteTime(fileName_, &reason, &missing);
     try {
         LoadAction();
         isLoaded_ = true;

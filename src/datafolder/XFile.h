@@ -72,6 +72,10 @@ class TXFile {
 
   private:
     void LogFailure(const std::string& message);
+    // IsModified, also giving the time it read (when it read one).
+    bool CheckModified(bool MustExist, std::optional<platform::FileTime>* queried);
+    // Load with the last-write time already read just before (nullopt: read it now).
+    bool LoadAt(bool MustExist, std::optional<platform::FileTime> queried);
 
     std::string fileName_;
     TLog& log_;

@@ -13,11 +13,20 @@ BinaryReader::BinaryReader(std::vector<std::uint8_t> bytes, std::string fileName
     : ownedBytes_(std::move(bytes)), bytes_(ownedBytes_), fileName_(std::move(fileName)) {}
 
 BinaryReader::BinaryReader(platform::FileBytes bytes, std::string fileName)
-    : readBytes_(std::move(bytes)), bytes_(readBytes_), fileName_(std::move(fileName)) {}
+    : BinaryReader(platform::FileContent(std::move(bytes)), std::move(fileName)) {}
+
+BinaryReader::BinaryReader(platform::FileContent content, std::string fileName)
+    : content_(std::move(content)), bytes_(content_.data(), content_.size()),
+      fileName_(std::move(fileName)) {}
+
+BinaryReader::BinaryReader(platform::ReusedFileBytes bytes, std::string fileName)
+    : reused_(std::move(bytes)), bytes_(reused_.bytes()), fileName_(std::move(fileName)) {}
 
 BinaryReader BinaryReader::FromFile(const std::string& path) {
     try {
-        return BinaryReader(platform::ReadFileBytes(path), path);
+        platform::ReusedFileBytes bytes;
+        platform::ReadFileBytesInto(path, bytes.bytes());
+        return BinaryReader(std::move(bytes), path);
     } catch (const platform::FileError& e) {
         throw ReadError(path, 0, e.what());
     }
@@ -27,55 +36,9 @@ void BinaryReader::Fail(const std::string& message) const {
     throw ReadError(fileName_, pos_, message);
 }
 
-const std::uint8_t* BinaryReader::Take(std::uint64_t n) {
-    if (n > Remaining()) {
-        Fail("reading " + std::to_string(n) + " bytes at byte " + std::to_string(pos_) +
-             " runs past the end of the file (" + std::to_string(bytes_.size()) + " bytes)");
-    }
-    const std::uint8_t* p = bytes_.data() + pos_;
-    pos_ += n;
-    return p;
-}
-
-namespace {
-template <class T> T LoadLE(const std::uint8_t* p) {
-    // The formats are little-endian; assemble the value byte by byte so the host order does
-    // not matter.
-    using U = std::conditional_t<sizeof(T) == 8, std::uint64_t,
-                                 std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint16_t>>;
-    U u = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) {
-        u |= static_cast<U>(static_cast<U>(p[i]) << (8 * i));
-    }
-    T v;
-    std::memcpy(&v, &u, sizeof v);
-    return v;
-}
-} // namespace
-
-std::int16_t BinaryReader::ReadInt16() {
-    return LoadLE<std::int16_t>(Take(2));
-}
-std::uint16_t BinaryReader::ReadUInt16() {
-    return LoadLE<std::uint16_t>(Take(2));
-}
-std::int32_t BinaryReader::ReadInt32() {
-    return LoadLE<std::int32_t>(Take(4));
-}
-std::uint32_t BinaryReader::ReadUInt32() {
-    return LoadLE<std::uint32_t>(Take(4));
-}
-double BinaryReader::ReadDouble() {
-    return LoadLE<double>(Take(8));
-}
-std::uint8_t BinaryReader::ReadByte() {
-    return *Take(1);
-}
-char BinaryReader::ReadAnsiChar() {
-    return static_cast<char>(*Take(1));
-}
-char16_t BinaryReader::ReadChar() {
-    return static_cast<char16_t>(ReadUInt16());
+void BinaryReader::FailPastEnd(std::uint64_t n) const {
+    Fail("reading " + std::to_string(n) + " bytes at byte " + std::to_string(pos_) +
+         " runs past the end of the file (" + std::to_string(bytes_.size()) + " bytes)");
 }
 
 std::string BinaryReader::ReadBytes(std::size_t n) {
@@ -100,6 +63,23 @@ std::string BinaryReader::ReadAnsiString(int len) {
 
 namespace {
 std::string WideToUtf8(const std::uint8_t* p, std::size_t units, bool cutAtNul) {
+    // Most stored text is ASCII: copied straight, without a UTF-16 copy of its own.
+    std::size_t n = 0;
+    bool ascii = true;
+    for (; n < units; ++n) {
+        const unsigned c = p[2 * n] | (p[2 * n + 1] << 8);
+        if (cutAtNul && c == 0) {
+            break;
+        }
+        ascii = ascii && c < 0x80;
+    }
+    if (ascii) {
+        std::string text(n, '\0');
+        for (std::size_t i = 0; i < n; ++i) {
+            text[i] = static_cast<char>(p[2 * i]);
+        }
+        return text;
+    }
     std::u16string w;
     w.reserve(units);
     for (std::size_t i = 0; i < units; ++i) {

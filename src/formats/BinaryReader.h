@@ -8,12 +8,15 @@
 // (platform::AnsiToUtf8), UTF-16 text with platform::Utf16ToUtf8 (an unpaired surrogate
 // becomes U+FFFD), so every text read is valid UTF-8.
 #include "formats/ReadError.h"
+#include "platform/FileContent.h"
 #include "platform/FileSystem.h"
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace sorvane {
@@ -23,22 +26,27 @@ class BinaryReader {
     // `fileName` is only used to name the file in errors.
     BinaryReader(std::vector<std::uint8_t> bytes, std::string fileName);
     BinaryReader(platform::FileBytes bytes, std::string fileName);
+    // Over a file's content as read or mapped (platform::ReadOrMapFile).
+    BinaryReader(platform::FileContent content, std::string fileName);
     // Movable, not copyable (the reading position refers to the owned bytes).
     BinaryReader(BinaryReader&&) noexcept = default;
     BinaryReader& operator=(BinaryReader&&) noexcept = default;
     BinaryReader(const BinaryReader&) = delete;
     BinaryReader& operator=(const BinaryReader&) = delete;
-    // Reads the whole file into memory; throws ReadError (offset 0) when it cannot be read.
+    // Reads the whole file into this thread's reused buffer (platform::ReusedFileBytes: a reader
+    // that parses the file and drops it costs no fresh memory); throws ReadError (offset 0) when
+    // it cannot be read.
     static BinaryReader FromFile(const std::string& path);
 
-    std::int16_t ReadInt16();
-    std::uint16_t ReadUInt16();
-    std::int32_t ReadInt32();
-    std::uint32_t ReadUInt32();
-    double ReadDouble();
-    std::uint8_t ReadByte();
-    char ReadAnsiChar();
-    char16_t ReadChar();
+    // The fixed-size reads are inline: a results file is tens of thousands of them.
+    std::int16_t ReadInt16() { return LoadLE<std::int16_t>(Take(2)); }
+    std::uint16_t ReadUInt16() { return LoadLE<std::uint16_t>(Take(2)); }
+    std::int32_t ReadInt32() { return LoadLE<std::int32_t>(Take(4)); }
+    std::uint32_t ReadUInt32() { return LoadLE<std::uint32_t>(Take(4)); }
+    double ReadDouble() { return LoadLE<double>(Take(8)); }
+    std::uint8_t ReadByte() { return *Take(1); }
+    char ReadAnsiChar() { return static_cast<char>(*Take(1)); }
+    char16_t ReadChar() { return static_cast<char16_t>(ReadUInt16()); }
 
     // Fixed ANSI field of `len` bytes: the text up to the first zero byte (all bytes when none).
     std::string ReadAnsiString(int len);
@@ -74,11 +82,38 @@ class BinaryReader {
     [[noreturn]] void Fail(const std::string& message) const;
 
   private:
-    const std::uint8_t* Take(std::uint64_t n);
+    const std::uint8_t* Take(std::uint64_t n) {
+        if (n > Remaining()) {
+            FailPastEnd(n);
+        }
+        const std::uint8_t* p = bytes_.data() + pos_;
+        pos_ += n;
+        return p;
+    }
+    [[noreturn]] void FailPastEnd(std::uint64_t n) const;
 
-    // One of the two owns the bytes (a moved vector keeps its buffer, so the view stays valid).
+    // The formats are little-endian; the value is assembled byte by byte so the host order does
+    // not matter (compilers turn this into one load on little-endian hosts).
+    template <class T> static T LoadLE(const std::uint8_t* p) {
+        using U =
+            std::conditional_t<sizeof(T) == 8, std::uint64_t,
+                               std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint16_t>>;
+        U u = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            u |= static_cast<U>(static_cast<U>(p[i]) << (8 * i));
+        }
+        T v;
+        std::memcpy(&v, &u, sizeof v);
+        return v;
+    }
+
+    BinaryReader(platform::ReusedFileBytes bytes, std::string fileName);
+
+    // One of the three owns the bytes (a moved vector keeps its buffer and a moved content its
+    // buffer or mapping, so the view stays valid).
     std::vector<std::uint8_t> ownedBytes_;
-    platform::FileBytes readBytes_;
+    platform::FileContent content_;
+    platform::ReusedFileBytes reused_;
     std::span<const std::uint8_t> bytes_;
     std::string fileName_;
     std::uint64_t pos_ = 0;

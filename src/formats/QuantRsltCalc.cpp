@@ -7,8 +7,10 @@
 
 #include "formats/ReadError.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace sorvane {
 
@@ -58,7 +60,8 @@ void TQuant_RsltFile_MemMap::SetResponseFactors() {
         e.AvgRRF = 0;
         e.StdRRF = 0;
         hit.rrf = 0;
-        std::vector<double> rrfs;
+        std::array<double, QUANT_NUM_CALIB_LEVELS> rrfs{};
+        std::size_t usedLevels = 0;
         for (std::size_t i = 0; i < e.calib_level_info.size(); ++i) {
             TQuant_Calib_Level_Info& level = e.calib_level_info[i];
             const bool used = level.conc > 0 && level.response > 0;
@@ -70,22 +73,23 @@ void TQuant_RsltFile_MemMap::SetResponseFactors() {
                 // An unused level of the compound has no RRF of its own; counting it would pull
                 // the average and spread toward zero.
                 if (used) {
-                    rrfs.push_back(level.rrf);
+                    rrfs[usedLevels++] = level.rrf;
                 }
             }
         }
-        if (!rrfs.empty()) {
+        if (usedLevels > 0) {
+            const std::span<const double> values(rrfs.data(), usedLevels);
             double sum = 0;
-            for (double v : rrfs) {
+            for (double v : values) {
                 sum += v;
             }
-            e.AvgRRF = sum / static_cast<double>(rrfs.size());
-            if (rrfs.size() > 1) {
+            e.AvgRRF = sum / static_cast<double>(usedLevels);
+            if (usedLevels > 1) {
                 double sq = 0;
-                for (double v : rrfs) {
+                for (double v : values) {
                     sq += (v - e.AvgRRF) * (v - e.AvgRRF);
                 }
-                e.StdRRF = std::sqrt(sq / static_cast<double>(rrfs.size() - 1));
+                e.StdRRF = std::sqrt(sq / static_cast<double>(usedLevels - 1));
             }
         }
         hit.rrf = std::numeric_limits<double>::infinity();

@@ -4,6 +4,7 @@
 
 #include "formats/BinaryReader.h"
 #include "formats/BinaryWriter.h"
+#include "platform/BlockPool.h"
 
 namespace sorvane {
 namespace {
@@ -34,6 +35,26 @@ std::size_t FixedRecordSize(QuantLayout layout) {
 }
 
 } // namespace
+
+namespace {
+platform::BlockPool& RecordPool() {
+    // Never destroyed: records of objects destroyed at exit go back to it.
+    static auto* pool = new platform::BlockPool(sizeof(TQuant_RsltFile_Rec));
+    return *pool;
+}
+} // namespace
+
+void* TQuant_RsltFile_Rec::operator new(std::size_t size) {
+    return size == sizeof(TQuant_RsltFile_Rec) ? RecordPool().Allocate() : ::operator new(size);
+}
+
+void TQuant_RsltFile_Rec::operator delete(void* p, std::size_t size) noexcept {
+    if (size == sizeof(TQuant_RsltFile_Rec)) {
+        RecordPool().Free(p);
+    } else {
+        ::operator delete(p);
+    }
+}
 
 TQuant_RsltFile_MemMap::TQuant_RsltFile_MemMap(std::string fileName)
     : fileName(std::move(fileName)) {}

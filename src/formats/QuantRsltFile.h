@@ -121,6 +121,11 @@ struct TQuant_RsltFile_Rec {
     void Read2002Format(BinaryReader& br);
     // Clones entry (TQuant_CpndEntry::Clone) and results.
     void Clone(const TQuant_RsltFile_Rec& source);
+
+    // Records come from a pool of blocks of their size (platform::BlockPool): a data set holds
+    // tens of thousands of them, and fresh memory is what their loading costs most.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 struct TQuant_RsltFile_Hdr {

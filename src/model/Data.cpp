@@ -101,14 +101,17 @@ bool TData::RefreshDataFiles(const TRefreshControl& control, std::size_t members
     // Workers fetch a few folders ahead: enough to keep them all busy, few enough that a refresh
     // stopped early leaves little fetched for nothing.
     std::unique_ptr<platform::FileFetcher> fetcher;
-    if (FetchWorkers > 1 && total > 1) {
+    const std::size_t workers =
+        total > 1 ? FetchWorkers.value_or(
+                        platform::IsOnNetworkVolume(DataPath) ? kDefaultFetchWorkers : 1)
+                  : 1;
+    if (workers > 1) {
         std::vector<std::vector<platform::FetchRequest>> jobs;
         jobs.reserve(total);
         for (const TDataFile* file : items_) {
             jobs.push_back(file->FetchAhead());
         }
-        fetcher = std::make_unique<platform::FileFetcher>(std::move(jobs), FetchWorkers,
-                                                          2 * FetchWorkers);
+        fetcher = std::make_unique<platform::FileFetcher>(std::move(jobs), workers, 2 * workers);
     }
     for (std::size_t i = 0; i < total; ++i) {
         if (control.Cancel && control.Cancel()) {

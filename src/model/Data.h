@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,10 @@ class TData : public TDataFileList {
     // out of it (they stay in the cache), and the set is sorted as after a whole refresh.
     // Returns false when it was stopped.
     bool Refresh(const TRefreshControl& control = {});
-    // Threads that fetch ahead during Refresh (see above); 1 or 0: none.
-    std::size_t FetchWorkers = kDefaultFetchWorkers;
+    // Threads that fetch ahead during Refresh (see above); 1 or 0: none.  Unset: chosen by the
+    // volume of DataPath, kDefaultFetchWorkers on a network volume (where each file query is a
+    // round trip) and none on a local disk (where the handing over only adds work).
+    std::optional<std::size_t> FetchWorkers;
 
     // Position of that very object in the set, or −1.
     int FindDataFile(const TDataFile* dataFile) const;

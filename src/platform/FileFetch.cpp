@@ -30,6 +30,10 @@ void SetSimulatedLatency(std::chrono::microseconds latency) {
     g_latencyMicros.store(latency.count(), std::memory_order_relaxed);
 }
 
+bool IsOnNetworkVolume(std::string_view path) {
+    return g_latencyMicros.load(std::memory_order_relaxed) > 0 || IsRemoteFileSystem(path);
+}
+
 void SimulateLatency() {
     const std::int64_t us = g_latencyMicros.load(std::memory_order_relaxed);
     if (us > 0) {

@@ -98,6 +98,13 @@ class FileFetcher {
     std::vector<std::thread> threads_;
 };
 
+// Whether `path` lies on a network volume (an NFS, SMB or other remote file system on Linux, a
+// UNC path or a remote drive on Windows), where fetching ahead pays; also true while a simulated
+// latency is set (it stands in for a share).  False when the volume cannot be told.
+bool IsOnNetworkVolume(std::string_view path);
+// Per-system part of IsOnNetworkVolume (no simulated latency).
+bool IsRemoteFileSystem(std::string_view path);
+
 // A delay added to every file open, file-time query and file-kind query that reaches the system,
 // standing in for a network share's round trip.  For benchmarks only; 0 (none) unless set.
 void SetSimulatedLatency(std::chrono::microseconds latency);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <utility>
 
 namespace sorvane::platform {
 
@@ -70,15 +71,51 @@ std::vector<std::uint8_t> ReadWholeFile(std::string_view path, std::uint64_t max
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-// Per-system: opens, sizes and reads the file into an uninitialised buffer (platform/*/).
-FileBytes ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes);
+// Per-system: opens, sizes and reads the file into `bytes`, resized without zeroing (its
+// capacity is reused) (platform/*/).
+void ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes, FileBytes& bytes);
 
 FileBytes ReadFileBytes(std::string_view path, std::uint64_t maxBytes) {
+    FileBytes bytes;
+    ReadFileBytesInto(path, bytes, maxBytes);
+    return bytes;
+}
+
+void ReadFileBytesInto(std::string_view path, FileBytes& bytes, std::uint64_t maxBytes) {
     g_reads.fetch_add(1, std::memory_order_relaxed);
     if (auto served = ServedRead(path, maxBytes)) {
-        return std::move(*served);
+        bytes = std::move(*served);
+        return;
     }
-    return ReadFileBytesOnce(path, maxBytes);
+    ReadFileBytesOnce(path, maxBytes, bytes);
+}
+
+namespace {
+// Each thread's buffer for files that are read, parsed and dropped; lent to one reader at a time.
+thread_local FileBytes t_spareBytes;
+thread_local bool t_spareLent = false;
+// A larger buffer is not kept once its reader is done.
+constexpr std::size_t kMaxSpareBytes = 16u << 20;
+} // namespace
+
+ReusedFileBytes::ReusedFileBytes() {
+    if (!t_spareLent) {
+        t_spareLent = true;
+        lent_ = true;
+        bytes_.swap(t_spareBytes);
+    }
+}
+
+ReusedFileBytes::ReusedFileBytes(ReusedFileBytes&& other) noexcept
+    : bytes_(std::move(other.bytes_)), lent_(std::exchange(other.lent_, false)) {}
+
+ReusedFileBytes::~ReusedFileBytes() {
+    if (lent_) {
+        if (bytes_.capacity() <= kMaxSpareBytes) {
+            bytes_.swap(t_spareBytes);
+        }
+        t_spareLent = false;
+    }
 }
 
 FileContent ReadOrMapFile(std::string_view path, std::uint64_t maxBytes) {
@@ -90,7 +127,9 @@ FileContent ReadOrMapFile(std::string_view path, std::uint64_t maxBytes) {
 }
 
 FileBytes ReadFileBytesUncounted(std::string_view path, std::uint64_t maxBytes) {
-    return ReadFileBytesOnce(path, maxBytes);
+    FileBytes bytes;
+    ReadFileBytesOnce(path, maxBytes, bytes);
+    return bytes;
 }
 
 PathKind GetPathKind(std::string_view path) {

@@ -61,6 +61,29 @@ using FileBytes = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>
 // the returned buffer; a file that shrinks meanwhile gives the bytes that were there.  Throws
 // FileError (cannot open, too large for maxBytes, read error).  Counts as a read (below).
 FileBytes ReadFileBytes(std::string_view path, std::uint64_t maxBytes = 4ull << 30);
+// The same into `bytes`, whose capacity is reused (counted and served like ReadFileBytes).
+void ReadFileBytesInto(std::string_view path, FileBytes& bytes,
+                       std::uint64_t maxBytes = 4ull << 30);
+
+// A buffer for a file that is read, parsed and dropped: each thread lends its one spare buffer to
+// one such reader at a time (a second one meanwhile gets a buffer of its own), so reading file
+// after file costs no fresh memory.  Fresh memory is what a read costs most on a virtual machine,
+// where its page faults cost several times the copy; a mapping is no cheaper for files of this
+// size, whose unmapping flushes the other processors' address caches.
+class ReusedFileBytes {
+  public:
+    ReusedFileBytes();
+    ~ReusedFileBytes();
+    ReusedFileBytes(ReusedFileBytes&& other) noexcept;
+    ReusedFileBytes& operator=(ReusedFileBytes&&) = delete;
+    ReusedFileBytes(const ReusedFileBytes&) = delete;
+    ReusedFileBytes& operator=(const ReusedFileBytes&) = delete;
+    FileBytes& bytes() { return bytes_; }
+
+  private:
+    FileBytes bytes_;
+    bool lent_ = false;
+};
 
 // What a path names, from one query of the file system (stat / GetFileAttributesEx).
 enum class PathKind { Missing, File, Directory, Other };

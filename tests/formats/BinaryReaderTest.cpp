@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "formats/BinaryReader.h"
 #include "formats/BinaryWriter.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,7 @@ TEST(BinaryReader, WideTextIsValidUtf8InBothForms) {
         {{0xDC00, 0xD800}, "\uFFFD\uFFFD"},
         {{u'x', 0xD83D}, "x\uFFFD"},
         {{0xD83D, 0xDE00}, "\U0001F600"},
+        {{u'A', u'B'}, "AB"},
     };
     for (const Case& c : cases) {
         BinaryWriter archive; // the FF FE FF counted form of the 2009 layout
@@ -122,12 +124,25 @@ TEST(BinaryWriter, NumbersAreLittleEndianAndCountedStringsCarryALength) {
     EXPECT_EQ(r.ReadAnsiString(), "\xC3\xA9z");
 }
 
+TEST(BinaryReader, AFixedWideFieldEndsAtItsFirstZeroWhateverFollows) {
+    // ASCII text, its end, then what an older program left in the rest of the field.
+    const Bytes fixed = {'A', 0, 'B', 0, 0, 0, 0x00, 0xD8, 0xE9, 0x00, 0, 0};
+    auto f = Reader(fixed);
+    EXPECT_EQ(f.ReadString(6), "AB");
+    EXPECT_EQ(f.Position(), 12u);
+}
+
 TEST(BinaryReader, AMovedReaderReadsOnFromTheSameBytes) {
-    // Both kinds of buffer the reader can own; the move happens in the middle of the data.
+    // Every kind of buffer the reader can own (files read into the thread's reused buffer, two of
+    // them alive at once); the move happens in the middle of the data.
     const Bytes bytes = {1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 9};
+    test::ScratchDir dir;
+    platform::WriteFileAtomically(dir / "T.res", bytes);
     std::vector<BinaryReader> readers;
     readers.push_back(BinaryReader(bytes, "T.res"));
     readers.push_back(BinaryReader(platform::FileBytes(bytes.begin(), bytes.end()), "T.res"));
+    readers.push_back(BinaryReader::FromFile(dir / "T.res"));
+    readers.push_back(BinaryReader::FromFile(dir / "T.res"));
     for (BinaryReader& original : readers) {
         EXPECT_EQ(original.ReadInt16(), 1);
         BinaryReader moved = std::move(original);

@@ -145,12 +145,18 @@ TEST_F(DataFileTest, UnchangedFolderIsRefreshedWithoutReadingAndAChangedFileIsRe
     platform::ResetFileAccessCounts();
     EXPECT_TRUE(file.Refresh());
     EXPECT_EQ(platform::GetFileAccessCounts().reads, 0u);
-    EXPECT_GT(platform::GetFileAccessCounts().timeQueries, 0u);
+    const std::uint64_t unchangedQueries = platform::GetFileAccessCounts().timeQueries;
+    EXPECT_GT(unchangedQueries, 0u);
 
+    // The time query that finds the change is the time recorded for the read: no second one.
     test::ShiftMTime(dir + "/PRE_POST.INI", 5);
     platform::ResetFileAccessCounts();
     EXPECT_TRUE(file.Refresh());
     EXPECT_EQ(platform::GetFileAccessCounts().reads, 1u);
+    EXPECT_EQ(platform::GetFileAccessCounts().timeQueries, unchangedQueries);
+    platform::ResetFileAccessCounts();
+    EXPECT_TRUE(file.Refresh());
+    EXPECT_EQ(platform::GetFileAccessCounts().reads, 0u) << "the recorded time is the file's";
 }
 
 TEST_F(DataFileTest, UnchangedRefreshQueriesEachWatchedFileOnce) {

@@ -2,6 +2,7 @@
 // Mapping whole files read-only, with a guard that keeps a file shrinking under its mapping from
 // crashing the program: the bus error of an access to a lost page is answered by mapping
 // zero-filled memory over that page, and the access then reads zeros.
+#include "platform/BlockPool.h"
 #include "platform/FileContent.h"
 #include "platform/FileFetch.h"
 #include "platform/linux/OpenedFile.h"
@@ -121,6 +122,32 @@ FileContent MapWholeFile(std::string_view path, std::uint64_t maxBytes) {
 void UnmapWholeFile(const std::uint8_t* address, std::size_t size) {
     Unregister(address);
     ::munmap(const_cast<std::uint8_t*>(address), size);
+}
+
+void* AllocatePoolChunk() {
+    // Twice the size, so that a chunk aligned to its size lies inside; the rest is given back.
+    constexpr std::size_t size = kBlockPoolChunkBytes;
+    void* raw =
+        ::mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) {
+        return nullptr;
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + size - 1) & ~(std::uintptr_t{size} - 1);
+    if (aligned > start) {
+        ::munmap(raw, aligned - start);
+    }
+    if (aligned + size < start + 2 * size) {
+        ::munmap(reinterpret_cast<void*>(aligned + size), start + 2 * size - (aligned + size));
+    }
+    void* chunk = reinterpret_cast<void*>(aligned);
+    // Both are advice: a kernel without transparent huge pages (or with them off) gives 4 KiB
+    // pages, one without MADV_POPULATE_WRITE (before 5.14) fills them on first touch.
+    ::madvise(chunk, size, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(chunk, size, MADV_POPULATE_WRITE);
+#endif
+    return chunk;
 }
 
 } // namespace sorvane::platform

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace sorvane::platform {
@@ -121,11 +122,11 @@ OpenedFile::~OpenedFile() {
     ::close(fd_);
 }
 
-FileBytes ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes) {
+void ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes, FileBytes& bytes) {
     const std::string p(path);
     const OpenedFile file(p, maxBytes);
     const int fd = file.Descriptor();
-    FileBytes bytes(static_cast<std::size_t>(file.Size()));
+    bytes.resize(static_cast<std::size_t>(file.Size()));
     std::size_t got = 0;
     while (got < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
@@ -141,12 +142,34 @@ FileBytes ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes) {
         got += static_cast<std::size_t>(n);
     }
     bytes.resize(got);
-    return bytes;
 }
 
 double LastWriteTimeLocal(std::string_view path) {
     const auto t = LastWriteTime(path);
     return t ? UnixNanosToLocal(*t) : 0.0;
+}
+
+bool IsRemoteFileSystem(std::string_view path) {
+    struct statfs fs {};
+    if (::statfs(std::string(path).c_str(), &fs) != 0) {
+        return false;
+    }
+    // The magic numbers of statfs(2) for the remote file systems a share is mounted with.
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and other user-space mounts)
+    case 0x5346414FUL: // AFS
+    case 0x01021997UL: // 9P
+    case 0x00C36400UL: // Ceph
+    case 0x73757245UL: // Coda
+    case 0x564C:       // NCP
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace sorvane::platform

@@ -134,6 +134,25 @@ int LastSystemErrorCode() {
     return static_cast<int>(GetLastError());
 }
 
+bool IsRemoteFileSystem(std::string_view path) {
+    std::wstring w = Wide(path);
+    if (w.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        return true; // \\?\UNC\server\share\...
+    }
+    if (w.rfind(L"\\\\?\\", 0) == 0) {
+        w.erase(0, 4); // \\?\C:\...
+    }
+    const auto sep = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    if (w.size() >= 2 && sep(w[0]) && sep(w[1])) {
+        return true; // \\server\share\...
+    }
+    if (w.size() >= 2 && w[1] == L':') {
+        const std::wstring root = w.substr(0, 2) + L"\\";
+        return GetDriveTypeW(root.c_str()) == DRIVE_REMOTE;
+    }
+    return false;
+}
+
 PathStatus QueryPathStatus(std::string_view path) {
     SimulateLatency();
     PathStatus s;
@@ -192,7 +211,7 @@ std::optional<FileTime> RegularFileWriteTime(std::string_view path) {
            data.ftLastWriteTime.dwLowDateTime;
 }
 
-FileBytes ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes) {
+void ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes, FileBytes& bytes) {
     const std::string p(path);
     SimulateLatency();
     const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ,
@@ -213,7 +232,7 @@ FileBytes ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes) {
         throw FileError(p, p + ": the file is too large (" + std::to_string(size.QuadPart) +
                                " bytes)");
     }
-    FileBytes bytes(static_cast<std::size_t>(size.QuadPart));
+    bytes.resize(static_cast<std::size_t>(size.QuadPart));
     std::size_t got = 0;
     while (got < bytes.size()) {
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 1u << 30));
@@ -227,7 +246,6 @@ FileBytes ReadFileBytesOnce(std::string_view path, std::uint64_t maxBytes) {
         got += n;
     }
     bytes.resize(got);
-    return bytes;
 }
 
 double LastWriteTimeLocal(std::string_view path) {
