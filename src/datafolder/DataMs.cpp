@@ -102,7 +102,13 @@ void TDataMs::LoadFromContent(platform::FileContent bytes) {
                         "the file holds " + Num(size) + " bytes, fewer than the " +
                             Num(kDataMsHeaderSize) + " bytes of the header");
     }
-    const TDataMsFileHeader header = DecodeHeader(bytes.data());
+    // The header from the content's head copy when it has one (a mapping's pages are touched only
+    // when scans are read), else from the bytes.
+    static_assert(platform::FileContent::kHeadBytes >= kDataMsHeaderSize);
+    const std::span<const std::uint8_t> head = bytes.Head();
+    std::copy_n(head.size() >= kDataMsHeaderSize ? head.data() : bytes.data(), kDataMsHeaderSize,
+                headerBytes_.begin());
+    const TDataMsFileHeader header = DecodeHeader(headerBytes_.data());
     const std::uint64_t count = header.Num_Data_Records;
     std::uint64_t dirByte = 0;
     if (count > 0) {
@@ -139,7 +145,7 @@ std::string TDataMs::HeaderText(std::size_t offset, std::size_t width) const {
     if (data_.size() < kDataMsHeaderSize) {
         return {};
     }
-    const auto* first = data_.data() + offset + 1; // skip the length byte: it is not trusted
+    const auto* first = headerBytes_.data() + offset + 1; // the length byte is not trusted
     const auto* last = std::find(first, first + width, std::uint8_t{0});
     const std::string_view raw(reinterpret_cast<const char*>(first),
                                static_cast<std::size_t>(last - first));

@@ -196,6 +196,8 @@ class TDataMs {
 
     std::string fileName_;
     platform::FileContent data_;
+    // The header's bytes, kept apart from data_ (see LoadFromContent).
+    std::array<std::uint8_t, kDataMsHeaderSize> headerBytes_{};
     int numSpectra_ = -1;
     TDataMsFileHeader header_;
     std::size_t dirByte_ = 0;

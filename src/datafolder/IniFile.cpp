@@ -6,15 +6,20 @@
 namespace sorvane {
 
 IniDocument LoadIniDocument(const std::string& fileName) {
-    switch (platform::GetPathKind(fileName)) {
-    case platform::PathKind::File:
-        break;
-    case platform::PathKind::Directory:
-        throw platform::FileError(fileName, fileName + ": is a folder, not an INI file");
-    default:
-        return {};
+    // Read first: what the path names is asked only when the read fails (one query fewer per
+    // file, which on a share is a round trip).
+    try {
+        return IniDocument::FromBytes(platform::ReadWholeFileAsString(fileName, kMaxIniFileBytes));
+    } catch (const platform::FileError&) {
+        switch (platform::GetPathKind(fileName)) {
+        case platform::PathKind::Directory:
+            throw platform::FileError(fileName, fileName + ": is a folder, not an INI file");
+        case platform::PathKind::Missing:
+            return {};
+        default:
+            throw;
+        }
     }
-    return IniDocument::FromBytes(platform::ReadWholeFileAsString(fileName, kMaxIniFileBytes));
 }
 
 namespace {
@@ -33,6 +38,12 @@ template <class Write> void WithFileName(const std::string& fileName, Write writ
 
 TMemIniFile::TMemIniFile(std::string fileName)
     : IniDocument(LoadIniDocument(fileName)), fileName_(std::move(fileName)) {}
+
+TMemIniFile TMemIniFile::Empty(std::string fileName) {
+    TMemIniFile empty;
+    empty.fileName_ = std::move(fileName);
+    return empty;
+}
 
 void TMemIniFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {

@@ -22,6 +22,8 @@ class TMemIniFile : public IniDocument {
     TMemIniFile() = default;
     // Reads the file (LoadIniDocument: a missing file gives an empty INI; throws FileError).
     explicit TMemIniFile(std::string fileName);
+    // Empty, for a file known not to exist (nothing is asked of the file system).
+    static TMemIniFile Empty(std::string fileName);
 
     const std::string& FileName() const { return fileName_; }
     void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }

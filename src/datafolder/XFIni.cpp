@@ -13,6 +13,11 @@ void TXFIni::LoadAction() {
     ini_ = std::move(ini);
 }
 
+void TXFIni::LoadMissingAction() {
+    mem_ = std::make_unique<TMemIniFile>(TMemIniFile::Empty(FileName()));
+    ini_ = std::make_unique<TIniFile>(FileName());
+}
+
 bool TXFIni::WriteValue(std::string_view section, std::string_view key, std::string_view value) {
     bool written = ini_ != nullptr;
     try {

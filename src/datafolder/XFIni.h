@@ -31,6 +31,8 @@ class TXFIni : public TXFile {
 
   protected:
     void LoadAction() override;
+    bool LoadsMissingFile() const override { return true; }
+    void LoadMissingAction() override;
     std::uint64_t MaxFileBytes() const override { return kMaxIniFileBytes; }
 
   private:

@@ -15,10 +15,11 @@ void TXFile::LogFailure(const std::string& message) {
 }
 
 bool TXFile::IsModified(bool MustExist) {
-    return CheckModified(MustExist, nullptr);
+    return CheckModified(MustExist, nullptr, nullptr);
 }
 
-bool TXFile::CheckModified(bool MustExist, std::optional<platform::FileTime>* queried) {
+bool TXFile::CheckModified(bool MustExist, std::optional<platform::FileTime>* queried,
+                           bool* missingOut) {
     lastError_.clear();
     exists_ = true;
     std::string reason;
@@ -38,16 +39,40 @@ bool TXFile::CheckModified(bool MustExist, std::optional<platform::FileTime>* qu
     if (!exists_) {
         modifiedTime_.reset();
     }
+    if (missingOut != nullptr) {
+        *missingOut = !exists_;
+    }
     return true;
 }
 
 bool TXFile::Refresh(bool MustExist) {
     // The time that showed the change is the time taken before the read: one query, not two.
     std::optional<platform::FileTime> queried;
-    if (!CheckModified(MustExist, &queried)) {
+    bool missing = false;
+    if (!CheckModified(MustExist, &queried, &missing)) {
         return true;
     }
-    return queried ? LoadAt(MustExist, queried) : Load(MustExist);
+    if (queried) {
+        return LoadAt(MustExist, queried);
+    }
+    return missing && !MustExist && LoadsMissingFile() ? LoadMissing() : Load(MustExist);
+}
+
+bool TXFile::LoadMissing() {
+    if (isLoaded_ && loadedMissing_) {
+        return true; // missing then and now: the empty object stands
+    }
+    ++loadCount_;
+    log_.Write("Load " + fileName_);
+    const TLogIndent indent(log_);
+    lastError_.clear();
+    modifiedTime_.reset();
+    exists_ = false;
+    isLoaded_ = false;
+    LoadMissingAction();
+    isLoaded_ = true;
+    loadedMissing_ = true;
+    return true;
 }
 
 bool TXFile::RefreshIfPresent() {
@@ -72,6 +97,7 @@ bool TXFile::LoadAt(bool MustExist, std::optional<platform::FileTime> queried) {
     log_.Write("Load " + fileName_);
     const TLogIndent indent(log_);
     isLoaded_ = false;
+    loadedMissing_ = false;
     lastError_.clear();
     modifiedTime_.reset();
     // The time is taken before the content is read (or was, by the caller's query that found the

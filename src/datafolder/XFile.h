@@ -64,6 +64,10 @@ class TXFile {
   protected:
     // (Re)reads the wrapped object from FileName(); throws on failure.
     virtual void LoadAction() = 0;
+    // Whether the wrapped object has a form for a missing file (an INI loads empty), which
+    // LoadMissingAction makes without asking the file system again.
+    virtual bool LoadsMissingFile() const { return false; }
+    virtual void LoadMissingAction() {}
     // The largest file the load action reads.
     virtual std::uint64_t MaxFileBytes() const { return 4ull << 30; }
     // Whether the load action takes the file through platform::ReadOrMapFile.
@@ -72,8 +76,12 @@ class TXFile {
 
   private:
     void LogFailure(const std::string& message);
-    // IsModified, also giving the time it read (when it read one).
-    bool CheckModified(bool MustExist, std::optional<platform::FileTime>* queried);
+    // IsModified, also giving the time it read (when it read one) and whether the file is
+    // missing.
+    bool CheckModified(bool MustExist, std::optional<platform::FileTime>* queried, bool* missing);
+    // Load of a file that is not required and was just found missing (LoadMissingAction); one
+    // that was missing at its last load too is left as it is.
+    bool LoadMissing();
     // Load with the last-write time already read just before (nullopt: read it now).
     bool LoadAt(bool MustExist, std::optional<platform::FileTime> queried);
 
@@ -81,6 +89,7 @@ class TXFile {
     TLog& log_;
     bool exists_ = false;
     bool isLoaded_ = false;
+    bool loadedMissing_ = false; // the last load found the file missing (LoadMissing)
     std::string lastError_;
     std::optional<platform::FileTime> modifiedTime_;
     std::uint64_t loadCount_ = 0;

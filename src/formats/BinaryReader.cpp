@@ -64,20 +64,20 @@ std::string BinaryReader::ReadAnsiString(int len) {
 namespace {
 std::string WideToUtf8(const std::uint8_t* p, std::size_t units, bool cutAtNul) {
     // Most stored text is ASCII: copied straight, without a UTF-16 copy of its own.
-    std::size_t n = 0;
-    bool ascii = true;
-    for (; n < units; ++n) {
-        const unsigned c = p[2 * n] | (p[2 * n + 1] << 8);
-        if (cutAtNul && c == 0) {
-            break;
+    std::size_t n = units;
+    if (cutAtNul) {
+        n = 0;
+        while (n < units && (p[2 * n] | p[2 * n + 1]) != 0) {
+            ++n;
         }
-        ascii = ascii && c < 0x80;
+    }
+    std::string text(n, '\0');
+    bool ascii = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        ascii = ascii && p[2 * i + 1] == 0 && p[2 * i] < 0x80;
+        text[i] = static_cast<char>(p[2 * i]);
     }
     if (ascii) {
-        std::string text(n, '\0');
-        for (std::size_t i = 0; i < n; ++i) {
-            text[i] = static_cast<char>(p[2 * i]);
-        }
         return text;
     }
     std::u16string w;
@@ -118,6 +118,9 @@ std::string BinaryReader::ReadString() {
                             " characters, but only " + std::to_string(bytes_.size() - at) +
                             " bytes remain in the file (" + std::to_string(bytes_.size()) +
                             " bytes)");
+    }
+    if (n == 0) {
+        return {}; // most of a record's texts are empty
     }
     return WideToUtf8(Take(2 * n), n, false);
 }

@@ -50,7 +50,11 @@ void TQuant_RsltFile_MemMap::SetSampleLevel(const std::string& level) {
             break;
         }
     }
-    SetResponseFactors();
+    const bool current = loadFactorsIndex_ == SampleLevelIndex;
+    loadFactorsIndex_.reset();
+    if (!current) {
+        SetResponseFactors();
+    }
 }
 
 void TQuant_RsltFile_MemMap::SetResponseFactors() {

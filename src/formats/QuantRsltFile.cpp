@@ -66,6 +66,7 @@ void TQuant_RsltFile_MemMap::Clear() {
     mainResults.clear();
     alternateHits.clear();
     locationOffsets_.clear();
+    loadFactorsIndex_.reset();
 }
 
 void TQuant_RsltFile_MemMap::Load() {
@@ -89,6 +90,7 @@ void TQuant_RsltFile_MemMap::LoadFrom(BinaryReader& br) {
     }
     LinkIstds(locationOffsets_);
     SetResponseFactors();
+    loadFactorsIndex_ = SampleLevelIndex;
     SetQValues();
 }
 
@@ -180,6 +182,7 @@ void TQuant_RsltFile_MemMap::Serialize(BinaryReader& ar, int nVersion) {
     const std::int32_t nRecords = ar.ReadInt32();
     ar.RequireElements(nRecords, Min2009RecordSize(), countAt, "compound records");
     mainResults.reserve(static_cast<std::size_t>(std::max(nRecords, 0)));
+    locationOffsets_.reserve(static_cast<std::size_t>(std::max(nRecords, 0)));
     for (std::int32_t i = 0; i < nRecords; ++i) {
         auto rec = std::make_unique<TQuant_RsltFile_Rec>();
         rec->dbEntry.Serialize(ar, nVersion);

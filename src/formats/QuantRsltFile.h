@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,7 +176,8 @@ class TQuant_RsltFile_MemMap {
     // Throws ReadError when a location lies past the last record.
     void SetIstds();
     // Stores the level, finds its index among `level_id` (ignoring case; -1 when absent) and
-    // reruns SetResponseFactors.
+    // reruns SetResponseFactors; the first call after a load skips the run when the load's own
+    // run used that very index (the data file applies its level after every load).
     void SetSampleLevel(const std::string& level);
     void SetResponseFactors();
     void SetQValues();
@@ -187,6 +189,9 @@ class TQuant_RsltFile_MemMap {
     void LinkIstds(const std::vector<std::uint64_t>& locationOffsets);
     // File offset of each record's `istdCpndLocation` as last loaded, for error messages.
     std::vector<std::uint64_t> locationOffsets_;
+    // The level index the last load computed the response factors with, until the next
+    // SetSampleLevel.
+    std::optional<std::int32_t> loadFactorsIndex_;
 };
 
 // Q value of one compound's primary hit from its qualifiers (used by SetQValues).

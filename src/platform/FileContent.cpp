@@ -3,6 +3,7 @@
 
 #include "platform/FileFetch.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sorvane::platform {
@@ -13,7 +14,8 @@ FileContent::~FileContent() {
 
 FileContent::FileContent(FileContent&& other) noexcept
     : bytes_(std::move(other.bytes_)), map_(std::exchange(other.map_, nullptr)),
-      mapSize_(std::exchange(other.mapSize_, 0)) {}
+      mapSize_(std::exchange(other.mapSize_, 0)), head_(other.head_),
+      headSize_(std::exchange(other.headSize_, 0)) {}
 
 FileContent& FileContent::operator=(FileContent&& other) noexcept {
     if (this != &other) {
@@ -21,8 +23,17 @@ FileContent& FileContent::operator=(FileContent&& other) noexcept {
         bytes_ = std::move(other.bytes_);
         map_ = std::exchange(other.map_, nullptr);
         mapSize_ = std::exchange(other.mapSize_, 0);
+        head_ = other.head_;
+        headSize_ = std::exchange(other.headSize_, 0);
     }
     return *this;
+}
+
+std::span<const std::uint8_t> FileContent::Head() const {
+    if (map_ != nullptr) {
+        return {head_.data(), headSize_};
+    }
+    return {bytes_.data(), std::min(bytes_.size(), kHeadBytes)};
 }
 
 void FileContent::clear() {
@@ -30,14 +41,18 @@ void FileContent::clear() {
         UnmapWholeFile(map_, mapSize_);
         map_ = nullptr;
         mapSize_ = 0;
+        headSize_ = 0;
     }
     bytes_ = FileBytes();
 }
 
-FileContent FileContent::Adopt(const std::uint8_t* address, std::size_t size) {
+FileContent FileContent::Adopt(const std::uint8_t* address, std::size_t size,
+                               std::span<const std::uint8_t> head) {
     FileContent c;
     c.map_ = address;
     c.mapSize_ = size;
+    c.headSize_ = std::min(head.size(), kHeadBytes);
+    std::copy_n(head.begin(), c.headSize_, c.head_.begin());
     return c;
 }
 

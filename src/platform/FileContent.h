@@ -12,8 +12,10 @@
 // (ChemStation's rewrite would fail) and a dropped share raises an in-page error.
 #include "platform/FileSystem.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace sorvane::platform {
@@ -30,6 +32,11 @@ class FileContent {
 
     const std::uint8_t* data() const { return map_ != nullptr ? map_ : bytes_.data(); }
     std::size_t size() const { return map_ != nullptr ? mapSize_ : bytes_.size(); }
+    // The first kHeadBytes (or all, when fewer): for a mapping, a copy read with it, so that a
+    // reader of the header does not touch the mapping (on a virtual machine the first touch of
+    // each mapped page costs tens of microseconds, more than reading the header).
+    static constexpr std::size_t kHeadBytes = 512;
+    std::span<const std::uint8_t> Head() const;
     bool IsMapped() const { return map_ != nullptr; }
     // Memory this object holds of its own (a mapping shares the system's file cache).
     std::size_t HeldBytes() const { return bytes_.capacity(); }
@@ -37,13 +44,17 @@ class FileContent {
     // The read bytes, moved out (empty for a mapping).
     FileBytes TakeBytes() { return std::move(bytes_); }
 
-    // A mapping of `size` bytes at `address` made by MapWholeFile; owned from here on.
-    static FileContent Adopt(const std::uint8_t* address, std::size_t size);
+    // A mapping of `size` bytes at `address` made by MapWholeFile, with a copy of its first
+    // `head.size()` bytes (at most kHeadBytes); owned from here on.
+    static FileContent Adopt(const std::uint8_t* address, std::size_t size,
+                             std::span<const std::uint8_t> head);
 
   private:
     FileBytes bytes_;
     const std::uint8_t* map_ = nullptr;
     std::size_t mapSize_ = 0;
+    std::array<std::uint8_t, kHeadBytes> head_{};
+    std::size_t headSize_ = 0;
 };
 
 // The bytes of a whole file, mapped where that is safe (above) and the file is large enough to

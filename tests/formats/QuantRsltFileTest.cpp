@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -257,6 +259,38 @@ TEST(QuantRsltFile, ResponseFactors) {
     EXPECT_EQ(m.SampleLevelIndex, -1);
     m.SetSampleLevel(""); // matches the first empty identifier
     EXPECT_EQ(m.SampleLevelIndex, 3);
+}
+
+TEST(QuantRsltFile, SampleLevelAppliedAfterALoadFindsItsIndexInTheNewFile) {
+    // The image remembers its level across loads; the load computes the factors with the index
+    // it had, and applying the level again must give the new file's index its due.
+    struct Case {
+        const char* what;
+        std::array<const char*, 2> ids; // level_id[0], level_id[1] of the file loaded
+        double rrf;                     // the sample's RRF with level "L2" (respRatio 0.5)
+    };
+    const Case cases[] = {
+        {"same order", {"L1", "L2"}, 0.5 * 40 / 20},
+        {"levels swapped", {"L2", "L1"}, 0.5 * 40 / 10},
+    };
+    for (const Case& c : cases) {
+        TQuant_RsltFile_MemMap file("R.res");
+        CalibrationPair(file, 0.9, 1.1);
+        file.header.env.level_id[0] = c.ids[0];
+        file.header.env.level_id[1] = c.ids[1];
+        file.mainResults[1]->rslt.primaryHit.respRatio = 0.5;
+        const std::vector<std::uint8_t> bytes = file.SaveToMemory();
+
+        TQuant_RsltFile_MemMap m("R.res");
+        CalibrationPair(m, 0.9, 1.1);
+        m.SetSampleLevel("L2"); // index 1 in the image before the load
+        m.LoadFromMemory(bytes);
+        m.SetSampleLevel("L2");
+        EXPECT_DOUBLE_EQ(m.mainResults[1]->rslt.primaryHit.rrf, c.rrf) << c.what;
+        m.mainResults[1]->rslt.primaryHit.respRatio = 1.0;
+        m.SetSampleLevel("L2"); // later calls always compute again
+        EXPECT_DOUBLE_EQ(m.mainResults[1]->rslt.primaryHit.rrf, 2 * c.rrf) << c.what;
+    }
 }
 
 TEST(QuantRsltFile, SingleLevelRrfHasNoSpread) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "model/DataFile.h"
 #include "datafolder/Log.h"
+#include "datafolder/XFIni.h"
 #include "datafolder/XFQuant.h"
 #include "fixtures/DataFolderWriter.h"
 #include "model/Data.h"
@@ -92,6 +93,22 @@ TEST_F(DataFileTest, MissingOptionalFilesAreNoFailure) {
     TDataFile& file = File("S.D");
     EXPECT_TRUE(file.Refresh());
     EXPECT_TRUE(file.Messages.empty());
+
+    // The missing comment file loads empty once; it is read as soon as it appears, and empty
+    // again once it is gone.
+    const std::uint64_t loads = file.QuantInf->LoadCount();
+    EXPECT_TRUE(file.Refresh());
+    EXPECT_EQ(file.QuantInf->LoadCount(), loads);
+    ASSERT_NE(file.QuantInf->mem(), nullptr);
+    EXPECT_FALSE(file.QuantInf->mem()->SectionExists("Review"));
+    const std::string inf = file.QuantInf->FileName();
+    test::WriteText(inf, "[Review]\r\nComment=seen\r\n");
+    EXPECT_TRUE(file.Refresh());
+    EXPECT_EQ(file.QuantInf->mem()->ReadString("Review", "Comment", ""), "seen");
+    fs::remove(inf);
+    EXPECT_TRUE(file.Refresh());
+    EXPECT_FALSE(file.QuantInf->mem()->SectionExists("Review"));
+    EXPECT_TRUE(file.Messages.empty());
 }
 
 TEST_F(DataFileTest, RepairedFileLeavesTheLoadFailureList) {
@@ -160,8 +177,8 @@ TEST_F(DataFileTest, UnchangedFolderIsRefreshedWithoutReadingAndAChangedFileIsRe
 }
 
 TEST_F(DataFileTest, UnchangedRefreshQueriesEachWatchedFileOnce) {
-    // The comment file is optional and, when missing, tried again on every refresh: its check
-    // and its load take a time query each, and the empty INI one kind query.
+    // One time query per watched file, whether it exists or not: a missing comment file (which
+    // is optional) is told by its query and its empty INI stands.
     struct Case {
         const char* what;
         std::vector<std::string> extraFiles;
@@ -169,7 +186,7 @@ TEST_F(DataFileTest, UnchangedRefreshQueriesEachWatchedFileOnce) {
         std::uint64_t kindQueries;
     };
     const Case cases[] = {
-        {"required files only", {}, 7, 1},
+        {"required files only", {}, 6, 0},
         {"every file present", {"VOC.inf", "DATASIM.MS", "KOVATS.MAC"}, 6, 0},
     };
     int n = 0;

@@ -31,10 +31,18 @@ TEST(FileContentTest, HoldsTheFileBytesWhateverItsSize) {
         const std::string path = dir / std::to_string(size);
         const std::string bytes = Pattern(size);
         WriteFileAtomically(path, bytes);
-        const FileContent content = ReadOrMapFile(path);
+        FileContent content = ReadOrMapFile(path);
         ASSERT_EQ(content.size(), size);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(content.data()), content.size()),
                   bytes);
+        // The head is the file's first bytes, whether the content is mapped or read, and moves
+        // with it.
+        const auto headText = [](const FileContent& c) {
+            return std::string(reinterpret_cast<const char*>(c.Head().data()), c.Head().size());
+        };
+        EXPECT_EQ(headText(content), bytes.substr(0, FileContent::kHeadBytes));
+        const FileContent moved(std::move(content));
+        EXPECT_EQ(headText(moved), bytes.substr(0, FileContent::kHeadBytes));
     }
     EXPECT_THROW(ReadOrMapFile(dir / "missing"), FileError);
     WriteFileAtomically(dir / "big", Pattern(200 * 1024));

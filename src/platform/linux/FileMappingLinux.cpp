@@ -7,6 +7,8 @@
 #include "platform/FileFetch.h"
 #include "platform/linux/OpenedFile.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -111,12 +113,16 @@ FileContent MapWholeFile(std::string_view path, std::uint64_t maxBytes) {
     if (address == MAP_FAILED) {
         return {};
     }
-    if (!Register(address, static_cast<std::size_t>(size))) {
+    // The head is read, not taken from the mapping: see FileContent::Head.
+    std::array<std::uint8_t, FileContent::kHeadBytes> head{};
+    const ssize_t got = ::pread(fd, head.data(), std::min<std::uint64_t>(size, head.size()), 0);
+    if (got < 0 || !Register(address, static_cast<std::size_t>(size))) {
         ::munmap(address, static_cast<std::size_t>(size));
         return {};
     }
     return FileContent::Adopt(static_cast<const std::uint8_t*>(address),
-                              static_cast<std::size_t>(size));
+                              static_cast<std::size_t>(size),
+                              std::span(head.data(), static_cast<std::size_t>(got)));
 }
 
 void UnmapWholeFile(const std::uint8_t* address, std::size_t size) {
