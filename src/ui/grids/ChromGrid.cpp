@@ -144,6 +144,9 @@ void TChromGrid::Rebuild(TData* data, const TColumns* columns, const TChromSwitc
 
 void TChromGrid::RestoreTopRow() {
     const TChromLayout& l = model_->Layout();
+    if (model_->Data() == nullptr || l.S == 0) {
+        return; // no bands: the remembered row waits for the next data set with signals on
+    }
     const int wanted = std::clamp(*topRow_, 1, std::max(l.RowCount() - 1, 1));
     *topRow_ = l.SnapTopRow(wanted, wanted + 1); // the start of its band
     model_->SetTopRow(*topRow_);
@@ -311,6 +314,9 @@ void TChromGrid::OnScrolled(int value) {
         return;
     }
     const TChromLayout& l = model_->Layout();
+    if (l.S == 0) {
+        return;
+    }
     const int top = value + 1;
     int snapped = l.SnapTopRow(top, *topRow_);
     if (snapped - 1 > verticalScrollBar()->maximum()) {

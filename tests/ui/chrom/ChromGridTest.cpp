@@ -260,6 +260,9 @@ void ChromGridTest::rememberedTopRowOutlivesRebuilds() {
     grid.Rebuild(demo_->data.get(), &demo_->columns, {}); // row 10 in bands of two: row 9
     QCOMPARE(remembered, 9);
     QCOMPARE(grid.verticalScrollBar()->value(), 8);
+    grid.Rebuild(demo_->data.get(), &demo_->columns, Switches(false, false, false, false));
+    grid.Rebuild(demo_->data.get(), &demo_->columns, {}); // no bands in between: kept
+    QCOMPARE(grid.TopRow(), 9);
     grid.ClearAnchor();
     grid.Rebuild(nullptr, nullptr, {});
     QCOMPARE(remembered, 1);
