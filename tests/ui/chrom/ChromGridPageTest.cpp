@@ -162,8 +162,11 @@ void ChromGridPageTest::windowRemembersTheTopRow() {
     m.Refresh();
     chrom_->resize(800, 400);
     QCOMPARE(m.OldTopChromRow, 1);
-    chrom_->verticalScrollBar()->setValue(9); // one row into band 5: on to band 6
-    QCOMPARE(m.OldTopChromRow, 11);
+    for (int band = 1; band <= 5; ++band) {
+        // One row down on the scroll bar: on to the next band start.
+        QTest::keyClick(chrom_->verticalScrollBar(), Qt::Key_Down);
+        QCOMPARE(m.OldTopChromRow, 1 + 2 * band);
+    }
     chrom_->SetAnchor((*m.Data())[7]);
     m.Refresh();
     QCOMPARE(chrom_->TopRow(), 11);
