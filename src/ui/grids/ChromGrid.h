@@ -24,6 +24,7 @@ namespace sorvane::ui {
 
 class TChromDelegate;
 class TChromGridModel;
+struct TChromPagePaint;
 class TPrintableGrid;
 
 class TChromGrid : public QTableView {
@@ -110,6 +111,8 @@ class TChromGrid : public QTableView {
     // Paints the picture cells of the view without the item view's per-cell machinery (false
     // when the grid shows no pictures: the item view paints).
     bool PaintPicturePage(QPaintEvent* event);
+    void PaintPictureArea(QPainter& painter, TChromPagePaint& page, QRect dirty,
+                          const TGridRect& shown);
     void PaintGridLines(QPainter& painter, const QRect& dirty, int top, int bottom, int left,
                         int right) const;
     void PaintCellByDelegate(QPainter& painter, const QRect& cell, int row, int column) const;
@@ -119,6 +122,13 @@ class TChromGrid : public QTableView {
     QTableView* frozen_;
     TChromPagePainter pagePainter_;
     std::vector<bool> paintedCells_;
+    struct TPaintColumn {
+        int Visual;
+        int Column;
+        int X;
+        int Width;
+    };
+    std::vector<TPaintColumn> paintColumns_;
     int pictureSize_ = 30;
     int ownTopRow_ = 1;
     int* topRow_ = &ownTopRow_;

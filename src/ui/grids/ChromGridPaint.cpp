@@ -18,6 +18,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <utility>
 #include <vector>
 
 namespace sorvane::ui {
@@ -46,7 +47,7 @@ bool Selected(const std::vector<QRect>& rects, int row, int column) {
 // The backgrounds of picture cells by anchored, compound mark and range selection.
 struct TPictureColours {
     QColor colours[8];
-    TPictureColours(const QColor& buttonFace) {
+    explicit TPictureColours(const QColor& buttonFace) {
         for (int k = 0; k < 8; ++k) {
             TChromCellState s;
             s.anchored = (k & 1) != 0;
@@ -62,31 +63,64 @@ struct TPictureColours {
 
 } // namespace
 
+// What is the same for every picture cell of one paint.
+struct TChromPagePaint {
+    TChromPagePaint(TChromPagePainter& painter, TSignal& signal, std::vector<QRect> selection,
+                    const QColor& buttonFace)
+        : pictures(painter), buffer(signal), selected(std::move(selection)), colours(buttonFace) {}
+
+    TChromPagePainter& pictures;
+    TSignal& buffer;
+    std::vector<QRect> selected;
+    TPictureColours colours;
+    bool compoundMode = false;
+    bool inRangeShows = false; // the range selection colours the cells
+    bool groundFilled = false; // the viewport was filled with `ground` before the paint
+    QColor ground;
+    int count = 0;
+
+    // A picture cell: its background (unless the viewport's), then its picture.
+    void Cell(QPainter& painter, const QRect& cell, int row, int column, TDataCompound dc,
+              TChromSignal signal) {
+        const TDataFile* file = dc.DataFile;
+        const auto i = static_cast<std::size_t>(dc.iCompound);
+        const bool anchored = file != nullptr && file->Anchor;
+        const bool marked = compoundMode && file != nullptr && i < file->SelectedCompounds.size() &&
+                            file->SelectedCompounds[i];
+        const bool inRange = inRangeShows && Selected(selected, row, column);
+        const QColor& colour = colours.Of(anchored, marked, inRange);
+        if (!groundFilled || colour != ground) {
+            painter.fillRect(cell, colour);
+        }
+        ++count;
+        if (dc.hasCompound()) {
+            pictures.AddCell(dc, signal, cell, buffer);
+        }
+    }
+};
+
 bool TChromGrid::PaintPicturePage(QPaintEvent* event) {
     const TChromGridModel& m = *model_;
-    const TChromLayout& l = m.Layout();
-    TData* data = m.Data();
     const QHeaderView& vh = *verticalHeader();
     const QHeaderView& hh = *horizontalHeader();
-    if (data == nullptr || l.S <= 0 || vh.count() == 0 || hh.count() == 0 || isRightToLeft()) {
+    if (m.Data() == nullptr || m.Layout().S <= 0 || vh.count() == 0 || hh.count() == 0 ||
+        isRightToLeft()) {
         return false;
     }
     QPainter painter(viewport());
-    const int gridSize = showGrid() ? 1 : 0;
-    const bool compoundMode = delegate_->CompoundSelection();
-    const bool inRangeShows = (QApplication::mouseButtons() & Qt::LeftButton) != 0 || !compoundMode;
-    const std::vector<QRect> selected = SelectedRects(selectionModel()->selection());
-    const TPictureColours colours(palette().color(QPalette::Button));
+    TChromPagePaint page(pagePainter_, delegate_->Buffer(),
+                         SelectedRects(selectionModel()->selection()),
+                         palette().color(QPalette::Button));
+    page.compoundMode = delegate_->CompoundSelection();
+    page.inRangeShows = (QApplication::mouseButtons() & Qt::LeftButton) != 0 || !page.compoundMode;
     // The viewport has been filled with its background before this paint: a cell of that colour
     // needs no fill of its own.
     const QWidget& port = *viewport();
     const QBrush& ground = port.palette().brush(port.backgroundRole());
-    const bool groundFilled = port.autoFillBackground() && ground.style() == Qt::SolidPattern &&
-                              !port.testAttribute(Qt::WA_OpaquePaintEvent) &&
-                              !port.testAttribute(Qt::WA_NoSystemBackground);
-    // The last visible pixel of the cells; what lies beyond is the viewport's background.
-    const int lastX = hh.length() - hh.offset() - 1;
-    const int lastY = vh.length() - vh.offset() - 1;
+    page.groundFilled = port.autoFillBackground() && ground.style() == Qt::SolidPattern &&
+                        !port.testAttribute(Qt::WA_OpaquePaintEvent) &&
+                        !port.testAttribute(Qt::WA_NoSystemBackground);
+    page.ground = ground.color();
     // The cells the view shows; each is painted once, whichever dirty areas it meets.
     const int firstRow = std::max(vh.visualIndexAt(0), 0);
     const int lastRow =
@@ -94,83 +128,83 @@ bool TChromGrid::PaintPicturePage(QPaintEvent* event) {
     const int firstColumn = std::max(hh.visualIndexAt(0), 0);
     const int lastColumn =
         hh.visualIndexAt(hh.width()) < 0 ? hh.count() - 1 : hh.visualIndexAt(hh.width());
-    const int columns = lastColumn - firstColumn + 1;
-    std::vector<bool>& drawn = paintedCells_;
-    drawn.assign(static_cast<std::size_t>(std::max(columns, 0)) *
-                     static_cast<std::size_t>(std::max(lastRow - firstRow + 1, 0)),
-                 false);
-    TSignal& buffer = delegate_->Buffer();
-    int pictures = 0;
+    const TGridRect shown{firstColumn, firstRow, lastColumn, lastRow};
+    paintedCells_.assign(static_cast<std::size_t>(std::max(lastColumn - firstColumn + 1, 0)) *
+                             static_cast<std::size_t>(std::max(lastRow - firstRow + 1, 0)),
+                         false);
     pagePainter_.Begin();
-    for (QRect dirty : event->region()) {
-        dirty.setBottom(std::min(dirty.bottom(), lastY));
-        dirty.setRight(std::min(dirty.right(), lastX));
-        if (!dirty.isValid()) {
-            continue;
-        }
-        const int left = std::max(hh.visualIndexAt(dirty.left()), 0);
-        const int right =
-            hh.visualIndexAt(dirty.right()) < 0 ? hh.count() - 1 : hh.visualIndexAt(dirty.right());
-        const int top = vh.visualIndexAt(dirty.top());
-        const int bottom = vh.visualIndexAt(dirty.bottom()) < 0 ? vh.count() - 1
-                                                                : vh.visualIndexAt(dirty.bottom());
-        if (top < 0 || top > bottom) {
-            continue;
-        }
-        for (int visualRow = top; visualRow <= bottom; ++visualRow) {
-            const int row = vh.logicalIndex(visualRow);
-            if (vh.isSectionHidden(row)) {
-                continue;
-            }
-            const int y = rowViewportPosition(row);
-            const int h = rowHeight(row) - gridSize;
-            const int position = l.FilePosition(row + 1, m.TopRow(), m.AnchorPosition());
-            TDataFile* file = position >= 0 ? (*data)[static_cast<std::size_t>(position)] : nullptr;
-            const TChromSignal signal = m.SignalOfRow(row + 1);
-            for (int visualColumn = left; visualColumn <= right; ++visualColumn) {
-                const std::size_t bit = static_cast<std::size_t>(visualRow - firstRow) *
-                                            static_cast<std::size_t>(columns) +
-                                        static_cast<std::size_t>(visualColumn - firstColumn);
-                if (visualRow < firstRow || visualRow > lastRow || visualColumn < firstColumn ||
-                    visualColumn > lastColumn || drawn[bit]) {
-                    continue;
-                }
-                drawn[bit] = true;
-                const int column = hh.logicalIndex(visualColumn);
-                if (hh.isSectionHidden(column)) {
-                    continue;
-                }
-                const QRect cell(columnViewportPosition(column), y, columnWidth(column) - gridSize,
-                                 h);
-                if (l.IsFixedColumn(column)) {
-                    PaintCellByDelegate(painter, cell, row, column);
-                    continue;
-                }
-                const TDataCompound dc{file, l.CompoundIndex(column)};
-                const bool anchored = file != nullptr && file->Anchor;
-                const bool marked =
-                    compoundMode && file != nullptr &&
-                    static_cast<std::size_t>(dc.iCompound) < file->SelectedCompounds.size() &&
-                    file->SelectedCompounds[static_cast<std::size_t>(dc.iCompound)];
-                const bool inRange = inRangeShows && Selected(selected, row, column);
-                const QColor& colour = colours.Of(anchored, marked, inRange);
-                if (!groundFilled || colour != ground.color()) {
-                    painter.fillRect(cell, colour);
-                }
-                ++pictures;
-                if (dc.hasCompound()) {
-                    pagePainter_.AddCell(dc, signal, cell, buffer);
-                }
-            }
-        }
-        if (gridSize > 0) {
-            // Outside every cell's rectangle: the pictures may come after them.
-            PaintGridLines(painter, dirty, top, bottom, left, right);
-        }
+    for (const QRect& dirty : event->region()) {
+        PaintPictureArea(painter, page, dirty, shown);
     }
     pagePainter_.Finish(painter);
-    delegate_->CountPictures(pictures);
+    delegate_->CountPictures(page.count);
     return true;
+}
+
+// The cells of one dirty area of the viewport (visual rows and columns `shown`), each cell not
+// painted before in this paint, and the grid lines over the area.
+void TChromGrid::PaintPictureArea(QPainter& painter, TChromPagePaint& page, QRect dirty,
+                                  const TGridRect& shown) {
+    const TChromGridModel& m = *model_;
+    const TChromLayout& l = m.Layout();
+    const QHeaderView& vh = *verticalHeader();
+    const QHeaderView& hh = *horizontalHeader();
+    const int gridSize = showGrid() ? 1 : 0;
+    dirty.setBottom(std::min(dirty.bottom(), vh.length() - vh.offset() - 1));
+    dirty.setRight(std::min(dirty.right(), hh.length() - hh.offset() - 1));
+    if (!dirty.isValid()) {
+        return;
+    }
+    const int left = std::max(hh.visualIndexAt(dirty.left()), 0);
+    const int right =
+        hh.visualIndexAt(dirty.right()) < 0 ? hh.count() - 1 : hh.visualIndexAt(dirty.right());
+    const int top = vh.visualIndexAt(dirty.top());
+    const int bottom =
+        vh.visualIndexAt(dirty.bottom()) < 0 ? vh.count() - 1 : vh.visualIndexAt(dirty.bottom());
+    if (top < 0 || top > bottom) {
+        return;
+    }
+    // The area's columns once, not per cell: visual index, logical column and their x and width.
+    paintColumns_.clear();
+    for (int visual = std::max(left, shown.Left); visual <= std::min(right, shown.Right);
+         ++visual) {
+        const int column = hh.logicalIndex(visual);
+        if (!hh.isSectionHidden(column)) {
+            paintColumns_.push_back(
+                {visual, column, columnViewportPosition(column), columnWidth(column) - gridSize});
+        }
+    }
+    const auto width = static_cast<std::size_t>(shown.Right - shown.Left + 1);
+    for (int visualRow = std::max(top, shown.Top); visualRow <= std::min(bottom, shown.Bottom);
+         ++visualRow) {
+        const int row = vh.logicalIndex(visualRow);
+        if (vh.isSectionHidden(row)) {
+            continue;
+        }
+        const int y = rowViewportPosition(row);
+        const int h = rowHeight(row) - gridSize;
+        const int position = l.FilePosition(row + 1, m.TopRow(), m.AnchorPosition());
+        TDataFile* file = position >= 0 ? (*m.Data())[static_cast<std::size_t>(position)] : nullptr;
+        const TChromSignal signal = m.SignalOfRow(row + 1);
+        const std::size_t rowBits = static_cast<std::size_t>(visualRow - shown.Top) * width;
+        for (const TPaintColumn& c : paintColumns_) {
+            const std::size_t bit = rowBits + static_cast<std::size_t>(c.Visual - shown.Left);
+            if (paintedCells_[bit]) {
+                continue;
+            }
+            paintedCells_[bit] = true;
+            const QRect cell(c.X, y, c.Width, h);
+            if (l.IsFixedColumn(c.Column)) {
+                PaintCellByDelegate(painter, cell, row, c.Column);
+            } else {
+                page.Cell(painter, cell, row, c.Column, {file, l.CompoundIndex(c.Column)}, signal);
+            }
+        }
+    }
+    if (gridSize > 0) {
+        // Outside every cell's rectangle: the pictures may come after them.
+        PaintGridLines(painter, dirty, top, bottom, left, right);
+    }
 }
 
 // Each cell's grid lines at its right and bottom edge, over the dirty area, as the item view
@@ -183,8 +217,18 @@ void TChromGrid::PaintGridLines(QPainter& painter, const QRect& dirty, int top, 
     initViewItemOption(&option);
     const QColor color = QColor::fromRgba(
         static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    // A solid line of one pixel is a rectangle one pixel wide: filled, it costs a fraction of a
+    // stroke, which takes every pixel of a vertical line as a span of its own.
+    const bool solid = gridStyle() == Qt::SolidLine;
     const QPen old = painter.pen();
     painter.setPen(QPen(color, 1, gridStyle()));
+    const auto line = [&](int x1, int y1, int x2, int y2) {
+        if (solid) {
+            painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), color);
+        } else {
+            painter.drawLine(x1, y1, x2, y2);
+        }
+    };
     while (bottom > top && vh.isSectionHidden(vh.logicalIndex(bottom))) {
         --bottom;
     }
@@ -192,21 +236,14 @@ void TChromGrid::PaintGridLines(QPainter& painter, const QRect& dirty, int top, 
         const int row = vh.logicalIndex(visualRow);
         if (!vh.isSectionHidden(row)) {
             const int y = rowViewportPosition(row) + rowHeight(row) - 1;
-            painter.drawLine(dirty.left(), y, dirty.right(), y);
+            line(dirty.left(), y, dirty.right(), y);
         }
     }
-    // A solid vertical line of one pixel is a rectangle one pixel wide: filled, it costs a
-    // fraction of a stroke whose every pixel is a span of its own.
-    const bool solid = gridStyle() == Qt::SolidLine;
     for (int visualColumn = left; visualColumn <= right; ++visualColumn) {
         const int column = hh.logicalIndex(visualColumn);
         if (!hh.isSectionHidden(column)) {
             const int x = columnViewportPosition(column) + columnWidth(column) - 1;
-            if (solid) {
-                painter.fillRect(QRect(x, dirty.top(), 1, dirty.height()), color);
-            } else {
-                painter.drawLine(x, dirty.top(), x, dirty.bottom());
-            }
+            line(x, dirty.top(), x, dirty.bottom());
         }
     }
     painter.setPen(old);
