@@ -30,11 +30,21 @@ std::int64_t RoundMs(double v) {
     return static_cast<std::int64_t>(std::nearbyint(std::min(v, kLimit)));
 }
 
+// Nearest integer, halves to even, of a value already clamped to a pixel range (far below 2^51
+// in magnitude): adding and subtracting 1.5 * 2^52 leaves no fraction bits, so the addition
+// rounds as the default rounding mode does (what std::nearbyint does, without a library call
+// for every point of every picture).  IEEE arithmetic in double precision does not let the
+// compiler fold the two operations away.
+double RoundSmall(double v) {
+    constexpr double kShift = 6755399441055744.0; // 1.5 * 2^52
+    return (v + kShift) - kShift;
+}
+
 int RoundPixel(double v, int lo, int hi) {
     if (std::isnan(v)) {
         return lo;
     }
-    return static_cast<int>(std::nearbyint(std::clamp(v, double(lo), double(hi))));
+    return static_cast<int>(RoundSmall(std::clamp(v, double(lo), double(hi))));
 }
 
 void EmptySignal(TSignal& s) {

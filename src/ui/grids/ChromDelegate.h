@@ -39,6 +39,7 @@ class TChromDelegate : public QStyledItemDelegate {
 
     // Compound-selection mode of the main window: the compound marks are the selection.
     void SetCompoundSelection(const bool* mode) { compoundSelection_ = mode; }
+    bool CompoundSelection() const { return compoundSelection_ != nullptr && *compoundSelection_; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -46,6 +47,8 @@ class TChromDelegate : public QStyledItemDelegate {
     // Picture cells painted since the count was last reset (a measure of repainting).
     int PicturesPainted() const { return picturesPainted_; }
     void ResetPicturesPainted() { picturesPainted_ = 0; }
+    // Counts pictures the grid painted itself (a page at a time).
+    void CountPictures(int n) const { picturesPainted_ += n; }
     // The signal buffer every picture is extracted into.
     TSignal& Buffer() const { return *buffer_; }
 

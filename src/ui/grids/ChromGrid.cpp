@@ -10,6 +10,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -124,16 +125,42 @@ void TChromGrid::SetCompoundSelection(const bool* mode) {
     delegate_->SetCompoundSelection(mode);
 }
 
+// The view keeps its place: a refresh comes back at the remembered top row (the start of its
+// band when the signals changed), a grid without data set at the top.
 void TChromGrid::Rebuild(TData* data, const TColumns* columns, const TChromSwitches& switches) {
     const auto selection = GridSelection();
     applying_ = true;
     model_->Rebuild(data, columns, switches);
-    model_->SetTopRow(topRow_ = 1);
     applying_ = false;
-    SetPictureSize(pictureSize_);
-    if (selection) {
-        SelectGridRect(*selection, selection->Top, selection->Left);
+    if (model_->Data() == nullptr) {
+        *topRow_ = 1;
     }
+    model_->SetTopRow(*topRow_);
+    if (selection) {
+        SelectCells(*selection, selection->Top, selection->Left);
+    }
+    SetPictureSize(pictureSize_);
+}
+
+void TChromGrid::RestoreTopRow() {
+    const TChromLayout& l = model_->Layout();
+    if (model_->Data() == nullptr || l.S == 0) {
+        return; // no bands: the remembered row waits for the next data set with signals on
+    }
+    const int wanted = std::clamp(*topRow_, 1, std::max(l.RowCount() - 1, 1));
+    *topRow_ = l.SnapTopRow(wanted, wanted + 1); // the start of its band
+    model_->SetTopRow(*topRow_);
+    updateGeometries();
+    verticalScrollBar()->setValue(*topRow_ - 1);
+    if (verticalScrollBar()->value() != *topRow_ - 1) {
+        // Past the end of the scroll range: the band start nearest to where the view stopped.
+        OnScrolled(verticalScrollBar()->value());
+    }
+}
+
+void TChromGrid::SetTopRowStore(int* row) {
+    topRow_ = row != nullptr ? row : &ownTopRow_;
+    RestoreTopRow();
 }
 
 void TChromGrid::SetPictureSize(int pixels) {
@@ -142,6 +169,7 @@ void TChromGrid::SetPictureSize(int pixels) {
     SizeFixedColumns();
     ApplySizes(pictureSize_, pictureSize_);
     setUpdatesEnabled(true);
+    RestoreTopRow();
     if (isVisible() && currentIndex().isValid()) {
         scrollTo(currentIndex(), PositionAtCenter);
     }
@@ -261,8 +289,19 @@ void TChromGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
     }
 }
 
+QItemSelectionModel::SelectionFlags TChromGrid::selectionCommand(const QModelIndex& index,
+                                                                 const QEvent* event) const {
+    // As in the data grid, the selection is one rectangle: a press starts a new one, with or
+    // without Ctrl (Ctrl-clicks make marks, not a second range); Shift and dragging extend it.
+    if (event != nullptr && event->type() == QEvent::MouseButtonPress &&
+        !static_cast<const QMouseEvent*>(event)->modifiers().testFlag(Qt::ShiftModifier)) {
+        return QItemSelectionModel::ClearAndSelect;
+    }
+    return QTableView::selectionCommand(index, event);
+}
+
 int TChromGrid::TopRow() const {
-    return topRow_;
+    return *topRow_;
 }
 
 void TChromGrid::ScrollToTopRow(int row) {
@@ -275,8 +314,11 @@ void TChromGrid::OnScrolled(int value) {
         return;
     }
     const TChromLayout& l = model_->Layout();
+    if (l.S == 0) {
+        return;
+    }
     const int top = value + 1;
-    int snapped = l.SnapTopRow(top, topRow_);
+    int snapped = l.SnapTopRow(top, *topRow_);
     if (snapped - 1 > verticalScrollBar()->maximum()) {
         snapped = l.SnapTopRow(top, top + 1); // no room below: the start of this band
     }
@@ -284,7 +326,7 @@ void TChromGrid::OnScrolled(int value) {
         verticalScrollBar()->setValue(snapped - 1); // comes back here with a band start
         return;
     }
-    topRow_ = top;
+    *topRow_ = top;
     model_->SetTopRow(top);
     if (model_->AnchorPosition() >= 0) {
         RepaintAll(); // every band below the anchor changed its data file
@@ -293,7 +335,9 @@ void TChromGrid::OnScrolled(int value) {
 
 void TChromGrid::paintEvent(QPaintEvent* event) {
     model_->AnchorChanged();
-    QTableView::paintEvent(event);
+    if (!pagePainting_ || !PaintPicturePage(event)) {
+        QTableView::paintEvent(event);
+    }
 }
 
 void TChromGrid::RepaintAll() {
@@ -326,6 +370,11 @@ std::optional<TGridRect> TChromGrid::GridSelection() const {
 }
 
 void TChromGrid::SelectGridRect(const TGridRect& rect, int currentRow, int currentColumn) {
+    const QModelIndex first = SelectCells(rect, currentRow, currentColumn);
+    scrollTo(first, PositionAtCenter);
+}
+
+QModelIndex TChromGrid::SelectCells(const TGridRect& rect, int currentRow, int currentColumn) {
     const int rows = model_->rowCount();
     const int columns = model_->columnCount();
     const auto clampRow = [rows](int r) { return std::clamp(r - 1, 0, rows - 1); };
@@ -340,7 +389,7 @@ void TChromGrid::SelectGridRect(const TGridRect& rect, int currentRow, int curre
         selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect);
     }
     mirroring_ = false;
-    scrollTo(first, PositionAtCenter);
+    return first;
 }
 
 void TChromGrid::MirrorDataGridSelection(int leftCompound, int topRow, int rightCompound,

@@ -7,8 +7,12 @@
 // right clicks; the main window turns them into the data grid's selection, QEdit and menus.
 #include "columns/ChromLayout.h"
 #include "columns/DataCompound.h"
+#include "ui/grids/ChromPagePainter.h"
 
 #include <QTableView>
+
+#include <memory>
+#include <vector>
 
 namespace sorvane {
 class TColumns;
@@ -20,6 +24,8 @@ namespace sorvane::ui {
 
 class TChromDelegate;
 class TChromGridModel;
+struct TChromPagePaint;
+class TPrintableGrid;
 
 class TChromGrid : public QTableView {
     Q_OBJECT
@@ -42,6 +48,9 @@ class TChromGrid : public QTableView {
     void SetAnchor(TDataFile* file);
     void ClearAnchor();
 
+    // Where the topmost visible scrolling row is remembered (the main window keeps it, so that
+    // it outlives every rebuild of the grid); null: the grid's own.  Starts at 1.
+    void SetTopRowStore(int* row);
     // The topmost visible scrolling row (from 1), always the first row of a band.
     int TopRow() const;
     // Scrolls so that grid row `row` is at the top (snapped to its band start).
@@ -57,8 +66,16 @@ class TChromGrid : public QTableView {
     void MirrorDataGridSelection(int leftCompound, int topRow, int rightCompound, int bottomRow,
                                  bool currentAtTopLeft);
 
+    // Off: the item view paints the picture cells through the delegate, cell by cell (the
+    // reference the grid's own painting of a page must match pixel for pixel).
+    void SetPagePainting(bool on) { pagePainting_ = on; }
+
     // Compound-selection mode of the main window (its flag lives there).
     void SetCompoundSelection(const bool* mode);
+
+    // The grid as the printer sees it: the caption row and the fixed columns as on screen, every
+    // picture column and every data row at the picture size (whatever the user resized them to).
+    std::unique_ptr<TPrintableGrid> Printable() const;
 
   signals:
     // The user changed the selection (not a mirrored one).
@@ -75,6 +92,8 @@ class TChromGrid : public QTableView {
     void contextMenuEvent(QContextMenuEvent* event) override;
     void updateGeometries() override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
 
   private:
     void OnScrolled(int value);
@@ -86,14 +105,36 @@ class TChromGrid : public QTableView {
     void ApplySizes(int width, int height);
     void UpdateFrozen();
     void RepaintAll();
+    void RestoreTopRow();
+    // SelectGridRect without the scrolling; the first cell of the rectangle.
+    QModelIndex SelectCells(const TGridRect& rect, int currentRow, int currentColumn);
+    // Paints the picture cells of the view without the item view's per-cell machinery (false
+    // when the grid shows no pictures: the item view paints).
+    bool PaintPicturePage(QPaintEvent* event);
+    void PaintPictureArea(QPainter& painter, TChromPagePaint& page, QRect dirty,
+                          const TGridRect& shown);
+    void PaintGridLines(QPainter& painter, const QRect& dirty, int top, int bottom, int left,
+                        int right) const;
+    void PaintCellByDelegate(QPainter& painter, const QRect& cell, int row, int column) const;
 
     TChromGridModel* model_;
     TChromDelegate* delegate_;
     QTableView* frozen_;
+    TChromPagePainter pagePainter_;
+    std::vector<bool> paintedCells_;
+    struct TPaintColumn {
+        int Visual;
+        int Column;
+        int X;
+        int Width;
+    };
+    std::vector<TPaintColumn> paintColumns_;
     int pictureSize_ = 30;
-    int topRow_ = 1;
+    int ownTopRow_ = 1;
+    int* topRow_ = &ownTopRow_;
     bool applying_ = false;
     bool mirroring_ = false;
+    bool pagePainting_ = true;
 };
 
 } // namespace sorvane::ui

@@ -10,6 +10,7 @@
 #include "model/Data.h"
 #include "model/DataFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QSlider>
@@ -44,10 +45,18 @@ void FollowDataGrid(TfmMain& window, TChromGrid& grid, const QRect& cells) {
                                  cells.bottom(), true);
 }
 
-// Chromatogram grid to data grid.
+// Chromatogram grid to data grid.  A change of this grid's own selection clears the data-file
+// marks unless Ctrl is held, as one of the data grid's does.
 void FollowChromGrid(TfmMain& window, TChromGrid& grid, DataGrid& dataGrid) {
     const auto range = grid.GridSelection();
-    if (window.Data() == nullptr || !range || grid.GridModel().Layout().S == 0) {
+    if (window.Data() == nullptr || grid.GridModel().Layout().S == 0) {
+        return;
+    }
+    if (!QApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) {
+        window.Data()->ClearDataSelection();
+        dataGrid.repaint();
+    }
+    if (!range) {
         return;
     }
     const auto& model = grid.GridModel();
@@ -76,6 +85,7 @@ TChromGrid* InstallChromGrid(TfmMain& window, DataGrid& dataGrid) {
     auto* grid = new TChromGrid;
     window.SetChromPageWidget(grid);
     grid->SetCompoundSelection(&dataGrid.marks().CompoundSelection);
+    grid->SetTopRowStore(&window.OldTopChromRow);
     grid->SetPictureSize(PictureSizeOf(window));
 
     const auto rebuild = [grid, &window] {

@@ -14,27 +14,20 @@ namespace sorvane::ui {
 
 namespace {
 
-// Pens of one pixel whatever the transformation; made once, as painting runs per cell.
 QPen Pen(const QColor& color, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(color, 1, style, Qt::FlatCap, Qt::MiterJoin);
     pen.setCosmetic(true);
     return pen;
 }
 
-struct Pens {
-    QPen black = Pen(QColor(0, 0, 0));
-    QPen blue = Pen(QColor(0, 0, 255));
-    QPen red = Pen(QColor(255, 0, 0));
-    QPen blackDashed = Pen(QColor(0, 0, 0), Qt::DashLine);
-    QPen blueDashed = Pen(QColor(0, 0, 255), Qt::DashLine);
-};
+} // namespace
 
-const Pens& ThePens() {
-    static const Pens pens;
+const TChromPens& ChromPens() {
+    static const TChromPens pens{Pen(QColor(0, 0, 0)), Pen(QColor(0, 0, 255)),
+                                 Pen(QColor(255, 0, 0)), Pen(QColor(0, 0, 0), Qt::DashLine),
+                                 Pen(QColor(0, 0, 255), Qt::DashLine)};
     return pens;
 }
-
-} // namespace
 
 // The points are moved into the cell here rather than by a painter transformation: a page
 // holds thousands of pictures, and every change of the painter's state costs time.  The pen is
@@ -43,7 +36,7 @@ void PaintChromGeometry(QPainter& painter, const TChromGeometry& g, const QRect&
     if (g.Trace.empty() && !g.RtLineX && !g.Integration && g.Error.empty()) {
         return;
     }
-    const Pens& pens = ThePens();
+    const TChromPens& pens = ChromPens();
     const int dx = cell.left();
     const int dy = cell.top();
     if (painter.testRenderHint(QPainter::Antialiasing)) {

@@ -7,6 +7,7 @@
 // drawing area.  Painting never reads a file.
 #include "columns/ChromGeometry.h"
 
+#include <QPen>
 #include <QRect>
 
 class QPainter;
@@ -17,6 +18,17 @@ struct TSignal;
 } // namespace sorvane
 
 namespace sorvane::ui {
+
+// The pens of a picture, one pixel wide whatever the transformation; made once, as painting
+// runs per cell.
+struct TChromPens {
+    QPen black;
+    QPen blue;
+    QPen red;
+    QPen blackDashed;
+    QPen blueDashed;
+};
+const TChromPens& ChromPens();
 
 // Strokes a picture computed for a cell whose top-left corner is (0,0) into `cell`.  Leaves the
 // painter's pen as the picture last set it and antialiasing off; nothing else changes.

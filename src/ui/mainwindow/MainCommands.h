@@ -25,6 +25,7 @@ namespace sorvane::ui {
 
 class TfmMain;
 class TfmProcess;
+class TPrintableGrid;
 
 // What the commands need of the data grid (the grid's owner implements it).  Rows and columns
 // are those of the data grid's layout (TGridGeometry: two header rows, the row-number column).
@@ -121,6 +122,9 @@ class TMainCommands : public QObject {
     std::function<void(const QString& text)> ShowMessage;
     // The system print dialog; false when the user cancelled.
     std::function<bool(QPrinter& printer)> PrintDialog;
+    // The chromatogram grid as it prints (its pictures at the picture size); unset: its view as
+    // on screen.
+    std::function<std::unique_ptr<TPrintableGrid>()> ChromPrintable;
     // Opens a folder in the desktop's file manager.
     std::function<void(const QString& folder)> OpenFolder;
     // The dialogs of other parts; an action whose dialog is missing stays disabled.

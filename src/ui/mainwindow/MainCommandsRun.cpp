@@ -325,6 +325,9 @@ int TMainCommands::PrintTo(QPrinter& printer) {
     const TPrintSettings settings =
         GridPrintSettings(main_.DataPath().toStdString(), main_.MethPath().toStdString(),
                           QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm").toStdString());
+    if (page == kChromPage && ChromPrintable) {
+        return PrintGrid(printer, *ChromPrintable(), settings);
+    }
     // A grid that keeps its fixed columns in a view laid over itself prints them from there.
     const QTableView* overlay = nullptr;
     for (const QTableView* child : view->findChildren<QTableView*>()) {

@@ -10,6 +10,7 @@
 #include "ui/mainwindow/MainCommands.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/navigator/FolderTree.h"
+#include "ui/print/GridPrinter.h"
 #include "ui/widgets/ConfigurationBox.h"
 
 #include "model/BatchFile.h"
@@ -83,6 +84,7 @@ void InstallChromCommands(TMainCommands& commands, TfmMain& window, TChromGrid& 
         }
     };
     commands.ClearAnchor = [&chrom] { chrom.ClearAnchor(); };
+    commands.ChromPrintable = [&chrom] { return chrom.Printable(); };
 }
 
 void InstallDialogCommands(TMainCommands& commands, TfmMain& window, FileDialogs& dialogs) {

@@ -50,6 +50,10 @@ class TTableViewPrintable : public TPrintableGrid {
     int RowHeight(int row) const override;
     int ColumnSpan(int row, int column) const override;
     void PaintCell(QPainter& painter, const QRect& rect, int row, int column) const override;
+    // The view's model row of a printed row (-1: the horizontal header), model column of a
+    // printed column (-1: the vertical header).
+    int ModelRow(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    int ModelColumn(int column) const { return columns_[static_cast<std::size_t>(column)]; }
 
   private:
     const QTableView& view_;

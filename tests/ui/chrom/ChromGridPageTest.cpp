@@ -4,6 +4,7 @@
 #include "support/MainWindowFixture.h"
 
 #include "model/Data.h"
+#include "model/DataFile.h"
 #include "ui/grids/ChromGrid.h"
 #include "ui/grids/ChromGridModel.h"
 #include "ui/grids/ChromGridPage.h"
@@ -11,7 +12,9 @@
 #include "ui/grids/DataGridPage.h"
 
 #include <QCheckBox>
+#include <QScrollBar>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace sorvane;
@@ -24,6 +27,8 @@ class ChromGridPageTest : public QObject {
     void cleanup();
     void followsTheDataSetAndThePanel();
     void selectionsAreMirroredBothWays();
+    void ownSelectionClearsDataFileMarksUnlessCtrl();
+    void windowRemembersTheTopRow();
 
   private:
     std::unique_ptr<test::DemoScratch> demo_;
@@ -92,6 +97,82 @@ void ChromGridPageTest::selectionsAreMirroredBothWays() {
     QCOMPARE(back.Bottom, 6);
     QCOMPARE(back.Left, l.DF + 1 + l.DS + l.CC);
     QCOMPARE(back.Right, l.DF + l.DS + 2 * l.CC);
+}
+
+// A click in the chromatogram grid clears every data file's data-selection mark, as one in the
+// data grid does: also when the data grid's rectangle stays the same (another sub-row of the
+// same band and compound); a Ctrl-click keeps them.
+void ChromGridPageTest::ownSelectionClearsDataFileMarksUnlessCtrl() {
+    ui::TfmMain& m = *w_->window;
+    m.cbTgt->setChecked(true);
+    m.cbQ1->setChecked(true);
+    m.cbQ2->setChecked(false);
+    m.cbQ3->setChecked(false);
+    m.Refresh();
+    m.pcMain->setCurrentWidget(chrom_);
+    m.resize(1000, 700);
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    const int CF = chrom_->GridModel().Layout().CF;
+    TData& data = *m.Data();
+    const auto click = [this](int modelRow, int column, Qt::KeyboardModifiers modifiers) {
+        const QModelIndex cell = chrom_->GridModel().index(modelRow, column);
+        QTest::mouseClick(chrom_->viewport(), Qt::LeftButton, modifiers,
+                          chrom_->visualRect(cell).center());
+    };
+    const auto mark = [&data] {
+        for (std::size_t p = 0; p < 4; ++p) {
+            data[p]->Selected = true;
+        }
+    };
+    const auto marks = [&data] {
+        int n = 0;
+        for (const TDataFile* f : data) {
+            n += f->Selected ? 1 : 0;
+        }
+        return n;
+    };
+    struct Step {
+        int modelRow;
+        Qt::KeyboardModifiers modifiers;
+        int marksLeft;
+    };
+    const Step steps[] = {
+        {2, Qt::NoModifier, 0},      // band 2, target
+        {3, Qt::NoModifier, 0},      // band 2, Q1: the data grid's rectangle is unchanged
+        {4, Qt::ControlModifier, 4}, // Ctrl: the marks stay
+        {5, Qt::NoModifier, 0},
+    };
+    for (const Step& step : steps) {
+        mark();
+        click(step.modelRow, CF + 2, step.modifiers);
+        QCOMPARE(chrom_->currentIndex(), chrom_->GridModel().index(step.modelRow, CF + 2));
+        QCOMPARE(marks(), step.marksLeft);
+    }
+}
+
+// The top row of the chromatogram view is the main window's: scrolling sets it, a refresh of the
+// data set keeps the view there with the anchored file in the topmost visible band.
+void ChromGridPageTest::windowRemembersTheTopRow() {
+    ui::TfmMain& m = *w_->window;
+    m.cbTgt->setChecked(true);
+    m.cbQ1->setChecked(true);
+    m.cbQ2->setChecked(false);
+    m.cbQ3->setChecked(false);
+    m.Refresh();
+    chrom_->resize(800, 400);
+    QCOMPARE(m.OldTopChromRow, 1);
+    for (int band = 1; band <= 5; ++band) {
+        // One row down on the scroll bar: on to the next band start.
+        QTest::keyClick(chrom_->verticalScrollBar(), Qt::Key_Down);
+        QCOMPARE(m.OldTopChromRow, 1 + 2 * band);
+    }
+    chrom_->SetAnchor((*m.Data())[7]);
+    m.Refresh();
+    QCOMPARE(chrom_->TopRow(), 11);
+    QCOMPARE(m.OldTopChromRow, 11);
+    QCOMPARE(chrom_->GridModel().FilePositionOfRow(10), 7);
+    chrom_->ClearAnchor();
 }
 
 QTEST_MAIN(ChromGridPageTest)

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -55,6 +56,8 @@ class ChromGridTest : public QObject {
     void anchorStaysInTheTopBand();
     void scrollingSnapsToBandStarts();
     void scrollingOneBandRepaintsOnlyTheNewBand();
+    void pagePaintingMatchesTheItemView();
+    void rememberedTopRowOutlivesRebuilds();
     void colours_data();
     void colours();
     void accessibility();
@@ -189,6 +192,80 @@ void ChromGridTest::scrollingOneBandRepaintsOnlyTheNewBand() {
     const int scrolled = d.PicturesPainted();
     QVERIFY2(scrolled > 0 && scrolled <= 3 * (visibleColumns + 1),
              qPrintable(QStringLiteral("%1 of a page of %2").arg(scrolled).arg(page)));
+}
+
+// The grid paints its pictures itself, a page at a time; the item view painting every cell
+// through the delegate is the reference: the same pixels, with an anchor, a range selection and
+// compound marks showing, scrolled down by some bands.
+void ChromGridTest::pagePaintingMatchesTheItemView() {
+    bool compoundMode = false;
+    TChromGrid grid;
+    grid.SetCompoundSelection(&compoundMode);
+    grid.resize(700, 420);
+    grid.Rebuild(demo_->data.get(), &demo_->columns, Switches(true, true, false, true));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const int CF = grid.GridModel().Layout().CF;
+    grid.SetAnchor((*demo_->data)[4]);
+    grid.ScrollToTopRow(7);
+    grid.SelectGridRect({CF + 2, 10, CF + 4, 15}, 10, CF + 2);
+    grid.ScrollToTopRow(7);
+    TDataFile* marked = (*demo_->data)[3];
+    const std::vector<bool> marks = marked->SelectedCompounds;
+    marked->SelectedCompounds.assign(demo_->data->Compound.size(), true);
+    const auto paint = [&grid](bool page) {
+        grid.SetPagePainting(page);
+        grid.Delegate().ResetPicturesPainted();
+        QImage image = grid.viewport()->grab().toImage();
+        return std::pair{image, grid.Delegate().PicturesPainted()};
+    };
+    for (const bool mode : {false, true}) {
+        compoundMode = mode;
+        const auto [reference, referenceCount] = paint(false);
+        const auto [page, pageCount] = paint(true);
+        QVERIFY(referenceCount > 50);
+        QCOMPARE(pageCount, referenceCount);
+        QVERIFY(page == reference);
+    }
+    marked->SelectedCompounds = marks;
+    grid.ClearAnchor();
+}
+
+// The top row lives where the grid is told (the main window): a rebuild of the grid (every
+// refresh of the data set) comes back at it, at its band start when the signals changed, so the
+// anchored file stays in the topmost visible band; a grid without data set starts at the top.
+void ChromGridTest::rememberedTopRowOutlivesRebuilds() {
+    int remembered = 1;
+    TChromGrid grid;
+    grid.resize(800, 400);
+    grid.SetTopRowStore(&remembered);
+    grid.Rebuild(demo_->data.get(), &demo_->columns, {});
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.SetAnchor((*demo_->data)[8]);
+    grid.verticalScrollBar()->setValue(9); // one row into band 5: on to band 6
+    QCOMPARE(remembered, 11);
+    grid.Rebuild(demo_->data.get(), &demo_->columns, {});
+    QCOMPARE(grid.TopRow(), 11);
+    QCOMPARE(grid.verticalScrollBar()->value(), 10);
+    QCOMPARE(grid.GridModel().FilePositionOfRow(10), 8);
+    QCOMPARE(grid.GridModel().FilePositionOfRow(12), 5); // the file the anchor hides comes next
+    grid.verticalScrollBar()->setValue(11);              // one row down from the remembered row 11
+    QCOMPARE(remembered, 13);
+    grid.Rebuild(demo_->data.get(), &demo_->columns, Switches(true, true, true, false));
+    QCOMPARE(remembered, 13); // row 13 starts band 4 of three rows
+    QCOMPARE(grid.GridModel().FilePositionOfRow(12), 8);
+    grid.verticalScrollBar()->setValue(10); // row 11, one into the band of rows 10 to 12: up
+    QCOMPARE(remembered, 10);
+    grid.Rebuild(demo_->data.get(), &demo_->columns, {}); // row 10 in bands of two: row 9
+    QCOMPARE(remembered, 9);
+    QCOMPARE(grid.verticalScrollBar()->value(), 8);
+    grid.Rebuild(demo_->data.get(), &demo_->columns, Switches(false, false, false, false));
+    grid.Rebuild(demo_->data.get(), &demo_->columns, {}); // no bands in between: kept
+    QCOMPARE(grid.TopRow(), 9);
+    grid.ClearAnchor();
+    grid.Rebuild(nullptr, nullptr, {});
+    QCOMPARE(remembered, 1);
 }
 
 void ChromGridTest::colours_data() {

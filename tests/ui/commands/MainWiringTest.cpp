@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QTimer>
 
 namespace {
@@ -80,6 +81,29 @@ class MainWiringTest : public QObject {
                  1);
         w.commands->ActionClearAnchor->trigger();
         QVERIFY(!file->Anchor);
+    }
+
+    // "Print" on the chromatogram page prints the pictures at the picture size: pictures the
+    // user widened and heightened on screen print as many pages as before.
+    void chromatogramsPrintAtThePictureSize() {
+        Window w;
+        w.main->pcMain->setCurrentIndex(1);
+        w.chrom->SetPictureSize(ChromPictureSize(2));
+        QTemporaryDir out;
+        const auto print = [&](const QString& name) {
+            QPrinter printer(QPrinter::ScreenResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out.filePath(name));
+            return w.commands->PrintTo(printer);
+        };
+        const int atPictureSize = print("before.pdf");
+        QVERIFY(atPictureSize > 0);
+        const int first = w.chrom->GridModel().Layout().CF + 1;
+        w.chrom->horizontalHeader()->resizeSection(first, 160);
+        w.chrom->verticalHeader()->resizeSection(0, 160);
+        QCOMPARE(w.chrom->columnWidth(first + 1), 160);
+        QCOMPARE(print("after.pdf"), atPictureSize);
+        QCOMPARE(w.chrom->columnWidth(first + 1), 160); // the screen keeps the user's size
     }
 };
 

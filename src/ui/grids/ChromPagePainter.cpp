@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include "ui/grids/ChromPagePainter.h"
+
+#include "columns/DataCompound.h"
+#include "ui/grids/ChromPainter.h"
+
+#include <QPainter>
+#include <QString>
+
+namespace sorvane::ui {
+
+void TChromPagePainter::Begin() {
+    points_.clear();
+    for (int k = 0; k < 2; ++k) {
+        traces_[static_cast<std::size_t>(k)].clear();
+        rtLines_[static_cast<std::size_t>(k)].clear();
+    }
+    integrations_.clear();
+    errors_.clear();
+}
+
+void TChromPagePainter::AddCell(const TDataCompound& dc, TChromSignal signal, const QRect& cell,
+                                TSignal& buffer) {
+    ComputeChromGeometry(dc, signal, {0, 0, cell.width(), cell.height()}, buffer, geometry_);
+    AddGeometry(geometry_, cell);
+}
+
+// The points are moved into the cell here rather than by a painter transformation: a page holds
+// thousands of pictures, and every change of the painter's state costs time.
+void TChromPagePainter::AddGeometry(const TChromGeometry& g, const QRect& cell) {
+    const int dx = cell.left();
+    const int dy = cell.top();
+    const std::size_t kind = g.Qualifier ? 1 : 0;
+    if (!g.Trace.empty()) {
+        traces_[kind].push_back(
+            {static_cast<int>(points_.size()), static_cast<int>(g.Trace.size())});
+        for (const TChromPoint& p : g.Trace) {
+            points_.emplace_back(p.x + dx, p.y + dy);
+        }
+    }
+    if (g.RtLineX) {
+        // Target: blue, qualifier: black (the trace colours the other way round).
+        rtLines_[kind].emplace_back(*g.RtLineX + dx, g.Rect.Bottom + dy, *g.RtLineX + dx,
+                                    g.Rect.Top + dy);
+    }
+    if (g.Integration) {
+        std::array<QPoint, 4> points;
+        for (std::size_t i = 0; i < 4; ++i) {
+            points[i] = QPoint((*g.Integration)[i].x + dx, (*g.Integration)[i].y + dy);
+        }
+        integrations_.push_back(points);
+    }
+    if (!g.Error.empty()) {
+        errors_.push_back({QRect(QPoint(g.Rect.Left + dx, g.Rect.Top + dy),
+                                 QPoint(g.Rect.Right + dx, g.Rect.Bottom + dy)),
+                           g.ErrorText()});
+    }
+}
+
+void TChromPagePainter::Finish(QPainter& painter) {
+    const TChromPens& pens = ChromPens();
+    if (painter.testRenderHint(QPainter::Antialiasing)) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    const QPen* tracePens[] = {&pens.black, &pens.blue};
+    const QPen* linePens[] = {&pens.blueDashed, &pens.blackDashed};
+    for (std::size_t kind = 0; kind < 2; ++kind) {
+        if (traces_[kind].empty()) {
+            continue;
+        }
+        painter.setPen(*tracePens[kind]);
+        for (const TTrace& t : traces_[kind]) {
+            const QPoint* first = points_.data() + t.First;
+            if (t.Count == 1) {
+                painter.drawPoint(*first);
+            } else {
+                painter.drawPolyline(first, t.Count);
+            }
+        }
+    }
+    for (std::size_t kind = 0; kind < 2; ++kind) {
+        if (!rtLines_[kind].empty()) {
+            painter.setPen(*linePens[kind]);
+            painter.drawLines(rtLines_[kind].data(), static_cast<int>(rtLines_[kind].size()));
+        }
+    }
+    if (!integrations_.empty()) {
+        painter.setPen(pens.red);
+        for (const auto& points : integrations_) {
+            painter.drawPolyline(points.data(), 4);
+        }
+    }
+    if (!errors_.empty()) {
+        painter.setPen(pens.black);
+        for (const TErrorText& e : errors_) {
+            QString text = QString::fromStdString(e.Text);
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            painter.drawText(e.Rect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+        }
+    }
+}
+
+} // namespace sorvane::ui
