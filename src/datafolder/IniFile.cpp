@@ -5,20 +5,36 @@
 
 namespace sorvane {
 
-IniDocument LoadIniDocument(const std::string& fileName) {
-    // Read first: what the path names is asked only when the read fails (one query fewer per
-    // file, which on a share is a round trip).
+namespace {
+// A path that is not a file: a folder is an error, anything else (nothing there) an empty INI.
+IniDocument NotAFile(const std::string& fileName, platform::PathKind kind) {
+    if (kind == platform::PathKind::Directory) {
+        throw platform::FileError(fileName, fileName + ": is a folder, not an INI file");
+    }
+    return {};
+}
+} // namespace
+
+IniDocument LoadIniDocument(const std::string& fileName, bool existsNow) {
+    // A path found a moment ago is read at once, and what it names is asked only when the read
+    // fails (one query fewer per file, which on a share is a round trip).
+    if (!existsNow) {
+        const platform::PathKind kind = platform::GetPathKind(fileName);
+        if (kind != platform::PathKind::File) {
+            return NotAFile(fileName, kind);
+        }
+    }
     try {
         return IniDocument::FromBytes(platform::ReadWholeFileAsString(fileName, kMaxIniFileBytes));
     } catch (const platform::FileError&) {
-        switch (platform::GetPathKind(fileName)) {
-        case platform::PathKind::Directory:
-            throw platform::FileError(fileName, fileName + ": is a folder, not an INI file");
-        case platform::PathKind::Missing:
-            return {};
-        default:
+        if (!existsNow) {
             throw;
         }
+        const platform::PathKind kind = platform::GetPathKind(fileName);
+        if (kind == platform::PathKind::File) {
+            throw;
+        }
+        return NotAFile(fileName, kind);
     }
 }
 
@@ -36,8 +52,8 @@ template <class Write> void WithFileName(const std::string& fileName, Write writ
 
 // ---- TMemIniFile ------------------------------------------------------------------------
 
-TMemIniFile::TMemIniFile(std::string fileName)
-    : IniDocument(LoadIniDocument(fileName)), fileName_(std::move(fileName)) {}
+TMemIniFile::TMemIniFile(std::string fileName, bool existsNow)
+    : IniDocument(LoadIniDocument(fileName, existsNow)), fileName_(std::move(fileName)) {}
 
 TMemIniFile TMemIniFile::Empty(std::string fileName) {
     TMemIniFile empty;

@@ -13,15 +13,16 @@
 namespace sorvane {
 
 // Reads an INI file.  A missing file gives an empty document; a file that cannot be read or is
-// larger than kMaxIniFileBytes throws platform::FileError naming the file.
-IniDocument LoadIniDocument(const std::string& fileName);
+// larger than kMaxIniFileBytes throws platform::FileError naming the file.  `existsNow`: the
+// caller has just found the path to exist, so it is read without asking first what it names.
+IniDocument LoadIniDocument(const std::string& fileName, bool existsNow = false);
 
 class TMemIniFile : public IniDocument {
   public:
     // An empty INI with no file.
     TMemIniFile() = default;
     // Reads the file (LoadIniDocument: a missing file gives an empty INI; throws FileError).
-    explicit TMemIniFile(std::string fileName);
+    explicit TMemIniFile(std::string fileName, bool existsNow = false);
     // Empty, for a file known not to exist (nothing is asked of the file system).
     static TMemIniFile Empty(std::string fileName);
 

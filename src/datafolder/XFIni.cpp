@@ -7,7 +7,7 @@ TXFIni::~TXFIni() = default;
 
 void TXFIni::LoadAction() {
     // Both objects are built before either is replaced, so a failed load keeps the last content.
-    auto mem = std::make_unique<TMemIniFile>(FileName());
+    auto mem = std::make_unique<TMemIniFile>(FileName(), FoundForLoad());
     auto ini = std::make_unique<TIniFile>(FileName());
     mem_ = std::move(mem);
     ini_ = std::move(ini);

@@ -68,6 +68,9 @@ class TXFile {
     // LoadMissingAction makes without asking the file system again.
     virtual bool LoadsMissingFile() const { return false; }
     virtual void LoadMissingAction() {}
+    // During LoadAction: the time query made for this load found the file (it existed a moment
+    // ago), so the action may read it without asking first what the path names.
+    bool FoundForLoad() const { return foundForLoad_; }
     // The largest file the load action reads.
     virtual std::uint64_t MaxFileBytes() const { return 4ull << 30; }
     // Whether the load action takes the file through platform::ReadOrMapFile.
@@ -90,6 +93,7 @@ class TXFile {
     bool exists_ = false;
     bool isLoaded_ = false;
     bool loadedMissing_ = false; // the last load found the file missing (LoadMissing)
+    bool foundForLoad_ = false;
     std::string lastError_;
     std::optional<platform::FileTime> modifiedTime_;
     std::uint64_t loadCount_ = 0;

@@ -179,15 +179,19 @@ TEST_F(DataFileTest, UnchangedFolderIsRefreshedWithoutReadingAndAChangedFileIsRe
 TEST_F(DataFileTest, UnchangedRefreshQueriesEachWatchedFileOnce) {
     // One time query per watched file, whether it exists or not: a missing comment file (which
     // is optional) is told by its query and its empty INI stands.
+    // A missing required file fails again on every refresh (its load asks once more), and is
+    // never read.
     struct Case {
         const char* what;
         std::vector<std::string> extraFiles;
         std::uint64_t timeQueries;
         std::uint64_t kindQueries;
+        bool withoutPrePost = false;
     };
     const Case cases[] = {
         {"required files only", {}, 6, 0},
         {"every file present", {"VOC.inf", "DATASIM.MS", "KOVATS.MAC"}, 6, 0},
+        {"PRE_POST.INI missing", {}, 7, 1, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -200,10 +204,13 @@ TEST_F(DataFileTest, UnchangedRefreshQueriesEachWatchedFileOnce) {
                 test::WriteText(dir + "/" + extra, "[Section]\r\nKey=1\r\n");
             }
         }
+        if (c.withoutPrePost) {
+            fs::remove(dir + "/PRE_POST.INI");
+        }
         TDataFile& file = File(name);
-        ASSERT_TRUE(file.Refresh()) << c.what;
+        ASSERT_EQ(file.Refresh(), !c.withoutPrePost) << c.what;
         platform::ResetFileAccessCounts();
-        EXPECT_TRUE(file.Refresh()) << c.what;
+        EXPECT_EQ(file.Refresh(), !c.withoutPrePost) << c.what;
         const platform::FileAccessCounts counts = platform::GetFileAccessCounts();
         EXPECT_EQ(counts.reads, 0u) << c.what;
         EXPECT_EQ(counts.timeQueries, c.timeQueries) << c.what;
