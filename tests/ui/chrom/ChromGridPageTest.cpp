@@ -31,11 +31,24 @@ class ChromGridPageTest : public QObject {
     void windowRemembersTheTopRow();
 
   private:
+    // The target and Q1 signals on, the others off, the window refreshed.
+    ui::TfmMain& ShowTargetAndQ1();
+
     std::unique_ptr<test::DemoScratch> demo_;
     std::unique_ptr<test::WindowUnderTest> w_;
     ui::DataGrid* data_ = nullptr;
     ui::TChromGrid* chrom_ = nullptr;
 };
+
+ui::TfmMain& ChromGridPageTest::ShowTargetAndQ1() {
+    ui::TfmMain& m = *w_->window;
+    m.cbTgt->setChecked(true);
+    m.cbQ1->setChecked(true);
+    m.cbQ2->setChecked(false);
+    m.cbQ3->setChecked(false);
+    m.Refresh();
+    return m;
+}
 
 void ChromGridPageTest::init() {
     demo_ = std::make_unique<test::DemoScratch>();
@@ -72,12 +85,7 @@ void ChromGridPageTest::followsTheDataSetAndThePanel() {
 }
 
 void ChromGridPageTest::selectionsAreMirroredBothWays() {
-    ui::TfmMain& m = *w_->window;
-    m.cbTgt->setChecked(true);
-    m.cbQ1->setChecked(true);
-    m.cbQ2->setChecked(false);
-    m.cbQ3->setChecked(false);
-    m.Refresh();
+    ui::TfmMain& m = ShowTargetAndQ1();
     const int CF = chrom_->GridModel().Layout().CF;
     // Data grid rows 3 ... 4 (positions 1 and 2), compound 2's band: bands 1 and 2 whole.
     const ui::TDataGridCounts l = ui::DataGridCounts(&m.Columns, m.Data());
@@ -103,12 +111,7 @@ void ChromGridPageTest::selectionsAreMirroredBothWays() {
 // data grid does: also when the data grid's rectangle stays the same (another sub-row of the
 // same band and compound); a Ctrl-click keeps them.
 void ChromGridPageTest::ownSelectionClearsDataFileMarksUnlessCtrl() {
-    ui::TfmMain& m = *w_->window;
-    m.cbTgt->setChecked(true);
-    m.cbQ1->setChecked(true);
-    m.cbQ2->setChecked(false);
-    m.cbQ3->setChecked(false);
-    m.Refresh();
+    ui::TfmMain& m = ShowTargetAndQ1();
     m.pcMain->setCurrentWidget(chrom_);
     m.resize(1000, 700);
     m.show();
@@ -154,12 +157,7 @@ void ChromGridPageTest::ownSelectionClearsDataFileMarksUnlessCtrl() {
 // The top row of the chromatogram view is the main window's: scrolling sets it, a refresh of the
 // data set keeps the view there with the anchored file in the topmost visible band.
 void ChromGridPageTest::windowRemembersTheTopRow() {
-    ui::TfmMain& m = *w_->window;
-    m.cbTgt->setChecked(true);
-    m.cbQ1->setChecked(true);
-    m.cbQ2->setChecked(false);
-    m.cbQ3->setChecked(false);
-    m.Refresh();
+    ui::TfmMain& m = ShowTargetAndQ1();
     chrom_->resize(800, 400);
     QCOMPARE(m.OldTopChromRow, 1);
     for (int band = 1; band <= 5; ++band) {
