@@ -34,6 +34,11 @@ template <class F> decltype(auto) WithFolded(std::string_view name, F&& f) {
     return f(std::string_view(folded));
 }
 
+std::uint32_t HashOf(std::string_view folded) {
+    const std::size_t h = std::hash<std::string_view>{}(folded);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
 std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
         return v.substr(1, v.size() - 2);
@@ -198,6 +203,65 @@ std::string IniDocument::NewLineEnd() const {
     return Encode("\r\n");
 }
 
+// ---- name tables ------------------------------------------------------------------------
+
+template <class Same>
+std::optional<std::size_t> IniDocument::NameTable::Find(std::uint32_t hash, Same&& same) const {
+    if (slots_.empty()) {
+        return std::nullopt;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const std::uint64_t slot = slots_[at];
+        if (slot == 0) {
+            return std::nullopt;
+        }
+        if (static_cast<std::uint32_t>(slot >> 32) == hash) {
+            const std::size_t position = static_cast<std::uint32_t>(slot) - 1u;
+            if (same(position)) {
+                return position;
+            }
+        }
+    }
+}
+
+template <class Same>
+void IniDocument::NameTable::Add(std::uint32_t hash, std::size_t position, Same&& same) {
+    if (Find(hash, same)) {
+        return;
+    }
+    if (2 * (count_ + 1) > slots_.size()) {
+        Grow();
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at] != 0) {
+        at = (at + 1) & mask;
+    }
+    slots_[at] = (std::uint64_t{hash} << 32) | (static_cast<std::uint32_t>(position) + 1u);
+    ++count_;
+}
+
+void IniDocument::NameTable::Grow() {
+    std::vector<std::uint64_t> old(std::max<std::size_t>(8, 2 * slots_.size()), 0);
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const std::uint64_t slot : old) {
+        if (slot != 0) {
+            std::size_t at = static_cast<std::uint32_t>(slot >> 32) & mask;
+            while (slots_[at] != 0) {
+                at = (at + 1) & mask;
+            }
+            slots_[at] = slot;
+        }
+    }
+}
+
+void IniDocument::NameTable::Clear() {
+    slots_.clear();
+    count_ = 0;
+}
+
 // ---- parsing ----------------------------------------------------------------------------
 
 IniDocument IniDocument::FromBytes(std::string_view bytes) {
@@ -231,7 +295,20 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
     };
     std::size_t start = 0;
     std::size_t i = 0;
+    // The 8-bit encodings: the next CR and the next LF at or after i (body.size() when none),
+    // each found by the library's byte search and looked for again only once passed.
+    const auto next = [&](char c) { return std::min(body.find(c, i), body.size()); };
+    std::size_t cr = next('\r');
+    std::size_t lf = next('\n');
     while (i + unit <= body.size()) {
+        if (unit == 1) {
+            cr = cr < i ? next('\r') : cr;
+            lf = lf < i ? next('\n') : lf;
+            i = std::min(cr, lf);
+            if (i == body.size()) {
+                break;
+            }
+        }
         const unsigned u = unitAt(i);
         if (u != '\r' && u != '\n') {
             i += unit;
@@ -249,6 +326,11 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
         doc.AddLine(std::string(body.substr(start)), {});
     }
     return doc;
+}
+
+void IniDocument::Line::SetRaw(std::string text) {
+    raw = std::move(text);
+    ascii = platform::IsAscii(raw);
 }
 
 void IniDocument::Line::SetEnd(std::string_view e) {
@@ -280,79 +362,125 @@ IniDocument::PartsView IniDocument::ParseText(std::string_view text) {
     return p;
 }
 
-bool IniDocument::ReadsAsItStands(std::string_view raw) const {
-    return (encoding_ == Encoding::Ansi || encoding_ == Encoding::Utf8) && platform::IsAscii(raw);
+bool IniDocument::ReadsAsItStands(const Line& line) const {
+    return (encoding_ == Encoding::Ansi || encoding_ == Encoding::Utf8) && line.ascii;
+}
+
+template <class F> decltype(auto) IniDocument::WithParts(const Line& line, F&& f) const {
+    if (ReadsAsItStands(line)) {
+        return f(ParseText(line.raw));
+    }
+    const std::string text = Decode(line.raw);
+    return f(ParseText(text));
+}
+
+bool IniDocument::NameIs(const Line& line, std::string_view folded) const {
+    return WithParts(line, [&](const PartsView& p) {
+        if (platform::IsAscii(p.name)) {
+            return platform::EqualsIgnoreCase(p.name, folded);
+        }
+        return Fold(p.name) == folded;
+    });
 }
 
 IniDocument::Parsed IniDocument::Parse(const Line& line) const {
-    const bool asItStands = ReadsAsItStands(line.raw);
-    const std::string text = asItStands ? std::string() : Decode(line.raw);
-    const PartsView v = ParseText(asItStands ? std::string_view(line.raw) : text);
-    return Parsed{v.kind, std::string(v.name), std::string(v.value)};
+    return WithParts(line, [](const PartsView& v) {
+        return Parsed{v.kind, std::string(v.name), std::string(v.value)};
+    });
 }
 
 std::string IniDocument::ValueOf(const Line& line) const {
-    if (ReadsAsItStands(line.raw)) {
-        return std::string(ParseText(line.raw).value);
-    }
-    return Parse(line).value;
+    return WithParts(line, [](const PartsView& v) { return std::string(v.value); });
 }
 
 IniDocument::Line IniDocument::MakeLine(std::string raw, std::string_view eol) const {
     Line line;
-    line.raw = std::move(raw);
+    line.SetRaw(std::move(raw));
     line.SetEnd(eol);
-    line.kind = Parse(line).kind;
+    line.kind = WithParts(line, [](const PartsView& v) { return v.kind; });
     return line;
 }
 
 // Indexes the line as it goes in, so that loading parses each line once.
 void IniDocument::AddLine(std::string raw, std::string_view eol) {
     Line line;
-    line.raw = std::move(raw);
+    line.SetRaw(std::move(raw));
     line.SetEnd(eol);
-    const bool asItStands = ReadsAsItStands(line.raw);
-    const std::string text = asItStands ? std::string() : Decode(line.raw);
-    const PartsView parsed = ParseText(asItStands ? std::string_view(line.raw) : text);
-    line.kind = parsed.kind;
-    if (line.kind == Kind::Header) {
-        sectionIndex_.try_emplace(Fold(parsed.name), sections_.size());
-        sections_.emplace_back().lines.push_back(std::move(line));
-        return;
-    }
-    Section& s = sections_.back();
-    if (line.kind == Kind::Key && sections_.size() > 1) {
-        s.keys.try_emplace(Fold(parsed.name), s.lines.size());
-    }
-    s.lines.push_back(std::move(line));
+    // The parts are views into the line's bytes: the name is folded (into a buffer of its own)
+    // before the line moves into place.
+    WithParts(line, [&](const PartsView& p) {
+        line.kind = p.kind;
+        if (p.kind == Kind::Header) {
+            WithFolded(p.name, [&](std::string_view f) {
+                sections_.emplace_back().lines.push_back(std::move(line));
+                sectionIndex_.Add(HashOf(f), sections_.size() - 1,
+                                  [&](std::size_t i) { return NameIs(sections_[i].lines[0], f); });
+            });
+            return;
+        }
+        Section& s = sections_.back();
+        if (p.kind != Kind::Key || sections_.size() == 1) {
+            s.lines.push_back(std::move(line));
+            return;
+        }
+        WithFolded(p.name, [&](std::string_view f) {
+            s.lines.push_back(std::move(line));
+            s.keys.Add(HashOf(f), s.lines.size() - 1,
+                       [&](std::size_t i) { return NameIs(s.lines[i], f); });
+        });
+    });
+}
+
+void IniDocument::IndexKey(Section& s, std::size_t line, std::string_view name) const {
+    WithFolded(name, [&](std::string_view f) {
+        s.keys.Add(HashOf(f), line, [&](std::size_t i) { return NameIs(s.lines[i], f); });
+    });
 }
 
 void IniDocument::IndexKeys(Section& s) const {
-    s.keys.clear();
+    s.keys.Clear();
     for (std::size_t i = 0; i < s.lines.size(); ++i) {
         if (s.lines[i].kind == Kind::Key) {
-            s.keys.try_emplace(Fold(Parse(s.lines[i]).name), i);
+            WithParts(s.lines[i], [&](const PartsView& p) { IndexKey(s, i, p.name); });
         }
     }
 }
 
 void IniDocument::IndexSectionNames() {
-    sectionIndex_.clear();
+    sectionIndex_.Clear();
     for (std::size_t i = 1; i < sections_.size(); ++i) {
-        sectionIndex_.try_emplace(Fold(Parse(sections_[i].lines[0]).name), i);
+        WithParts(sections_[i].lines[0], [&](const PartsView& p) {
+            WithFolded(p.name, [&](std::string_view f) {
+                sectionIndex_.Add(HashOf(f), i,
+                                  [&](std::size_t j) { return NameIs(sections_[j].lines[0], f); });
+            });
+        });
     }
 }
 
 // ---- reading ----------------------------------------------------------------------------
 
+std::optional<std::size_t> IniDocument::SectionIndex(std::string_view section) const {
+    return WithFolded(section, [&](std::string_view f) {
+        return sectionIndex_.Find(HashOf(f),
+                                  [&](std::size_t i) { return NameIs(sections_[i].lines[0], f); });
+    });
+}
+
+std::optional<std::size_t> IniDocument::KeyIndex(const Section& s, std::string_view key) const {
+    return WithFolded(key, [&](std::string_view f) {
+        return s.keys.Find(HashOf(f), [&](std::size_t i) { return NameIs(s.lines[i], f); });
+    });
+}
+
 const IniDocument::Section* IniDocument::FindSection(std::string_view section) const {
-    const auto it = WithFolded(section, [&](std::string_view f) { return sectionIndex_.find(f); });
-    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    const std::optional<std::size_t> i = SectionIndex(section);
+    return i ? &sections_[*i] : nullptr;
 }
 
 IniDocument::Section* IniDocument::FindSection(std::string_view section) {
-    const auto it = WithFolded(section, [&](std::string_view f) { return sectionIndex_.find(f); });
-    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    const std::optional<std::size_t> i = SectionIndex(section);
+    return i ? &sections_[*i] : nullptr;
 }
 
 const IniDocument::Line* IniDocument::FindKey(std::string_view section,
@@ -361,8 +489,8 @@ const IniDocument::Line* IniDocument::FindKey(std::string_view section,
     if (s == nullptr) {
         return nullptr;
     }
-    const auto it = WithFolded(key, [&](std::string_view f) { return s->keys.find(f); });
-    return it == s->keys.end() ? nullptr : &s->lines[it->second];
+    const std::optional<std::size_t> i = KeyIndex(*s, key);
+    return i ? &s->lines[*i] : nullptr;
 }
 
 std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
@@ -403,7 +531,7 @@ std::vector<std::string> IniDocument::ReadSections() const {
     std::vector<std::string> names;
     for (std::size_t i = 1; i < sections_.size(); ++i) {
         std::string name = Parse(sections_[i].lines[0]).name;
-        if (sectionIndex_.at(Fold(name)) == i) {
+        if (SectionIndex(name) == i) {
             names.push_back(std::move(name));
         }
     }
@@ -418,7 +546,7 @@ std::vector<std::string> IniDocument::ReadSection(std::string_view section) cons
                 continue;
             }
             std::string name = Parse(s->lines[i]).name;
-            if (s->keys.at(Fold(name)) == i) {
+            if (KeyIndex(*s, name) == i) {
                 names.push_back(std::move(name));
             }
         }
@@ -442,7 +570,9 @@ void IniDocument::EndLine(Line& line, std::string_view eol) const {
     // nothing; text written after it would be shifted by one byte and unreadable, so it goes.
     const std::size_t unit =
         encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf16BE ? 2 : 1;
-    line.raw.resize(line.raw.size() - line.raw.size() % unit);
+    std::string raw = std::move(line.raw);
+    raw.resize(raw.size() - raw.size() % unit);
+    line.SetRaw(std::move(raw));
     line.SetEnd(eol);
 }
 
@@ -452,26 +582,32 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
     CheckEncodable(section, key, value);
     Section* s = FindSection(section);
     if (s != nullptr) {
-        if (const auto it = WithFolded(key, [&](std::string_view f) { return s->keys.find(f); });
-            it != s->keys.end()) {
+        if (const std::optional<std::size_t> i = KeyIndex(*s, key)) {
             // Keep the line's own bytes up to its '=' and replace only what follows.
-            Line& line = s->lines[it->second];
+            Line& line = s->lines[*i];
             const std::string eq = Encode("=");
             std::size_t pos = line.raw.find(eq);
             while (pos != line.raw.npos && pos % eq.size() != 0) {
                 pos = line.raw.find(eq, pos + 1);
             }
-            if (pos == line.raw.npos) {
-                line.raw = line.raw.substr(0, pos + eq.size()) + Encode(value);
+            std::string raw = std::move(line.raw);
+            if (pos == raw.npos) {
+                raw = raw.substr(0, pos + eq.size()) + Encode(value);
             } else {
-                line.raw.resize(pos + eq.size()); // a .col save rewrites hundreds of values
-                line.raw += Encode(value);
+                raw.resize(pos + eq.size()); // a .col save rewrites hundreds of values
+                raw += Encode(value);
             }
+            line.SetRaw(std::move(raw));
             return;
         }
     }
     const std::string eol = NewLineEnd();
-    Line added = MakeLine(Encode(std::string(Trim(key)) + "=" + std::string(value)), eol);
+    std::string text;
+    text.reserve(key.size() + 1 + value.size());
+    text += Trim(key);
+    text += '=';
+    text += value;
+    Line added = MakeLine(Encode(text), eol);
     if (s == nullptr) {
         if (Line* last = LastLine(); last != nullptr && last->eolLength == 0) {
             EndLine(*last, eol);
@@ -482,7 +618,11 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
         header += ']';
         fresh.lines.push_back(MakeLine(Encode(header), eol));
         fresh.lines.push_back(std::move(added));
-        sectionIndex_.try_emplace(Fold(section), sections_.size() - 1);
+        const std::size_t at = sections_.size() - 1;
+        WithFolded(section, [&](std::string_view f) {
+            sectionIndex_.Add(HashOf(f), at,
+                              [&](std::size_t i) { return NameIs(sections_[i].lines[0], f); });
+        });
         IndexKeys(fresh);
         return;
     }
@@ -495,9 +635,8 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
     }
     // Only blank lines follow `at`, so no indexed key moves; the new key is indexed as it
     // reads back.
-    const std::string folded = Fold(Parse(added).name);
     s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
-    s->keys.try_emplace(folded, at);
+    WithParts(s->lines[at], [&](const PartsView& p) { IndexKey(*s, at, p.name); });
 }
 
 void IniDocument::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
@@ -513,21 +652,21 @@ bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
     if (s == nullptr) {
         return false;
     }
-    const auto it = s->keys.find(Fold(key));
-    if (it == s->keys.end()) {
+    const std::optional<std::size_t> i = KeyIndex(*s, key);
+    if (!i) {
         return false;
     }
-    s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(it->second));
+    s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(*i));
     IndexKeys(*s);
     return true;
 }
 
 bool IniDocument::EraseSection(std::string_view section) {
-    const auto it = sectionIndex_.find(Fold(section));
-    if (it == sectionIndex_.end()) {
+    const std::optional<std::size_t> i = SectionIndex(section);
+    if (!i) {
         return false;
     }
-    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(*i));
     IndexSectionNames(); // the key indexes of the other sections stay as they are
     return true;
 }

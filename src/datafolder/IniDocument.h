@@ -22,7 +22,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace sorvane {
@@ -94,25 +93,35 @@ class IniDocument {
         std::array<char, 4> eol{}; // its end as stored ("\r\n", "\n", "\r", UTF-16 forms)
         std::uint8_t eolLength = 0;
         Kind kind = Kind::Blank;
+        bool ascii = true; // raw holds only ASCII bytes (kept up to date with raw)
         std::string_view End() const { return {eol.data(), eolLength}; }
         void SetEnd(std::string_view e);
+        void SetRaw(std::string text);
     };
     struct Parsed {
         Kind kind = Kind::Blank;
         std::string name;  // Key: the trimmed key as written; Header: the trimmed section name
         std::string value; // Key: the value, trimmed and unquoted
     };
-    // Looks folded names up by std::string_view, so that a lookup needs no string of its own.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept {
-            return std::hash<std::string_view>{}(s);
-        }
+    // Folded names to positions (sections, or a section's lines), open addressing without a
+    // node or a string per name: a slot holds the name's hash and its position, and a match is
+    // confirmed against the name where it is written (`same(position)`).  The first name added
+    // wins.
+    class NameTable {
+      public:
+        template <class Same>
+        std::optional<std::size_t> Find(std::uint32_t hash, Same&& same) const;
+        template <class Same> void Add(std::uint32_t hash, std::size_t position, Same&& same);
+        void Clear();
+
+      private:
+        void Grow();
+        std::vector<std::uint64_t> slots_; // 0: empty; else hash << 32 | (position + 1)
+        std::size_t count_ = 0;
     };
-    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
     struct Section {
         std::vector<Line> lines; // lines[0] is the header, except in sections_[0]
-        NameIndex keys;          // folded key -> first line
+        NameTable keys;          // folded key -> first line
     };
     // A line's parts as views into its decoded text.
     struct PartsView {
@@ -123,14 +132,21 @@ class IniDocument {
 
     static PartsView ParseText(std::string_view text);
     // The 8-bit encodings (ANSI, UTF-8) keep ASCII as it stands: an ASCII line needs no decoding.
-    bool ReadsAsItStands(std::string_view raw) const;
+    bool ReadsAsItStands(const Line& line) const;
+    // Calls f with the line's parts (views valid during the call only).
+    template <class F> decltype(auto) WithParts(const Line& line, F&& f) const;
+    // True when the line's name (a key's, or a header's section name) folds to `folded`.
+    bool NameIs(const Line& line, std::string_view folded) const;
     // The value of a Key line.
     std::string ValueOf(const Line& line) const;
     Parsed Parse(const Line& line) const;
     Line MakeLine(std::string raw, std::string_view eol) const;
     void AddLine(std::string raw, std::string_view eol);
+    void IndexKey(Section& s, std::size_t line, std::string_view name) const;
     void IndexKeys(Section& s) const;
     void IndexSectionNames();
+    std::optional<std::size_t> SectionIndex(std::string_view section) const;
+    std::optional<std::size_t> KeyIndex(const Section& s, std::string_view key) const;
     const Section* FindSection(std::string_view section) const;
     Section* FindSection(std::string_view section);
     const Line* FindKey(std::string_view section, std::string_view key) const;
@@ -146,7 +162,7 @@ class IniDocument {
     Encoding encoding_ = Encoding::Ansi;
     std::string bom_;
     std::vector<Section> sections_{Section{}}; // sections_[0]: lines before the first section
-    NameIndex sectionIndex_;                   // folded name -> first section
+    NameTable sectionIndex_;                   // folded name -> first section
 };
 
 } // namespace sorvane

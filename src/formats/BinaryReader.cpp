@@ -100,15 +100,33 @@ std::string BinaryReader::ReadAnsiString(int len) {
 
 namespace {
 std::string WideToUtf8(const std::uint8_t* p, std::size_t units, bool cutAtNul) {
-    std::u16string w;
-    w.reserve(units);
-    for (std::size_t i = 0; i < units; ++i) {
-        const auto c = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    const auto unit = [p](std::size_t i) {
+        return static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    };
+    // Most stored texts are ASCII: their units are copied as they are, with no text in between.
+    std::string ascii(units, '\0');
+    std::size_t i = 0;
+    for (; i < units; ++i) {
+        const char16_t c = unit(i);
+        if (c >= 0x80 || (cutAtNul && c == 0)) {
+            break;
+        }
+        ascii[i] = static_cast<char>(c);
+    }
+    if (i == units || unit(i) == 0) {
+        ascii.resize(i);
+        return ascii;
+    }
+    std::u16string w(units, u'\0');
+    std::size_t n = 0;
+    for (; n < units; ++n) {
+        const char16_t c = unit(n);
         if (cutAtNul && c == 0) {
             break;
         }
-        w.push_back(c);
+        w[n] = c;
     }
+    w.resize(n);
     return platform::Utf16ToUtf8(w);
 }
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace sorvane::platform {
@@ -169,12 +170,18 @@ std::string Utf8ToCp1252(std::string_view utf8) {
 }
 
 bool IsAscii(std::string_view s) {
-    for (const char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
+    // Eight bytes at a time: every line of an INI text is tested.
+    std::size_t i = 0;
+    std::uint64_t high = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        high |= word;
     }
-    return true;
+    for (; i < s.size(); ++i) {
+        high |= static_cast<unsigned char>(s[i]);
+    }
+    return (high & 0x8080808080808080u) == 0;
 }
 
 std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8) {
@@ -257,7 +264,16 @@ std::string ValidUtf8(std::string_view s) {
 std::string Utf16ToUtf8(std::u16string_view utf16) {
     std::string out;
     out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
+    // An ASCII start is copied unit for unit; the rest is decoded.
+    std::size_t i = 0;
+    while (i < utf16.size() && utf16[i] < 0x80) {
+        ++i;
+    }
+    out.resize(i);
+    for (std::size_t k = 0; k < i; ++k) {
+        out[k] = static_cast<char>(utf16[k]);
+    }
+    for (; i < utf16.size(); ++i) {
         const char16_t u = utf16[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
             utf16[i + 1] <= 0xDFFF) {
@@ -274,6 +290,9 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
+    if (IsAscii(utf8)) {
+        return std::u16string(utf8.begin(), utf8.end());
+    }
     std::u16string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
