@@ -5,7 +5,6 @@
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -18,11 +17,11 @@ template <class T> void StoreLE(std::vector<std::uint8_t>& out, T v) {
                            std::conditional_t<sizeof(T) == 2, std::uint16_t, std::uint8_t>>>;
     U u;
     std::memcpy(&u, &v, sizeof u);
-    std::array<std::uint8_t, sizeof(T)> bytes;
+    const std::size_t at = out.size();
+    out.resize(at + sizeof(T));
     for (std::size_t i = 0; i < sizeof(T); ++i) {
-        bytes[i] = static_cast<std::uint8_t>(u >> (8 * i));
+        out[at + i] = static_cast<std::uint8_t>(u >> (8 * i));
     }
-    out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 // The UTF-16 code units of `v` in little-endian order, padded with NULs to `units` units.
