@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace sorvane {
@@ -203,65 +204,6 @@ std::string IniDocument::NewLineEnd() const {
     return Encode("\r\n");
 }
 
-// ---- name tables ------------------------------------------------------------------------
-
-template <class Same>
-std::optional<std::size_t> IniDocument::NameTable::Find(std::uint32_t hash, Same&& same) const {
-    if (slots_.empty()) {
-        return std::nullopt;
-    }
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        const std::uint64_t slot = slots_[at];
-        if (slot == 0) {
-            return std::nullopt;
-        }
-        if (static_cast<std::uint32_t>(slot >> 32) == hash) {
-            const std::size_t position = static_cast<std::uint32_t>(slot) - 1u;
-            if (same(position)) {
-                return position;
-            }
-        }
-    }
-}
-
-template <class Same>
-void IniDocument::NameTable::Add(std::uint32_t hash, std::size_t position, Same&& same) {
-    if (Find(hash, same)) {
-        return;
-    }
-    if (2 * (count_ + 1) > slots_.size()) {
-        Grow();
-    }
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = hash & mask;
-    while (slots_[at] != 0) {
-        at = (at + 1) & mask;
-    }
-    slots_[at] = (std::uint64_t{hash} << 32) | (static_cast<std::uint32_t>(position) + 1u);
-    ++count_;
-}
-
-void IniDocument::NameTable::Grow() {
-    std::vector<std::uint64_t> old(std::max<std::size_t>(8, 2 * slots_.size()), 0);
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const std::uint64_t slot : old) {
-        if (slot != 0) {
-            std::size_t at = static_cast<std::uint32_t>(slot >> 32) & mask;
-            while (slots_[at] != 0) {
-                at = (at + 1) & mask;
-            }
-            slots_[at] = slot;
-        }
-    }
-}
-
-void IniDocument::NameTable::Clear() {
-    slots_.clear();
-    count_ = 0;
-}
-
 // ---- parsing ----------------------------------------------------------------------------
 
 IniDocument IniDocument::FromBytes(std::string_view bytes) {
@@ -280,7 +222,16 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
         doc.bom_ = bytes.substr(0, 3);
     }
     const std::string_view body = bytes.substr(doc.bom_.size());
+    doc.Store(body); // every line's bytes are where they lie in the body
     const bool be = doc.encoding_ == Encoding::Utf16BE;
+    const auto Piece = [&doc](std::size_t at, std::size_t size, std::string_view eol) {
+        Line line;
+        line.at = static_cast<std::uint32_t>(at);
+        line.size = static_cast<std::uint32_t>(size);
+        line.SetEnd(eol);
+        doc.Measure(line);
+        return line;
+    };
     // The code unit at byte offset i, or a value that is neither CR nor LF past the end.
     auto unitAt = [&](std::size_t i) -> unsigned {
         if (i + unit > body.size()) {
@@ -318,24 +269,72 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
         if (u == '\r' && unitAt(end) == '\n') {
             end += unit;
         }
-        doc.AddLine(std::string(body.substr(start, i - start)), body.substr(i, end - i));
+        doc.AddLine(Piece(start, i - start, body.substr(i, end - i)));
         start = i = end;
     }
     if (start < body.size()) {
         // The last line without an end (in UTF-16 possibly with an odd byte, kept as it is).
-        doc.AddLine(std::string(body.substr(start)), {});
+        doc.AddLine(Piece(start, body.size() - start, {}));
     }
     return doc;
-}
-
-void IniDocument::Line::SetRaw(std::string text) {
-    raw = std::move(text);
-    ascii = platform::IsAscii(raw);
 }
 
 void IniDocument::Line::SetEnd(std::string_view e) {
     eolLength = static_cast<std::uint8_t>(std::min(e.size(), eol.size()));
     std::copy_n(e.begin(), eolLength, eol.begin());
+}
+
+std::uint32_t IniDocument::Store(std::string_view raw) {
+    if (raw.size() >= std::numeric_limits<std::uint32_t>::max() - text_.size()) {
+        throw std::length_error("an INI text of 4 GiB or more");
+    }
+    const auto at = static_cast<std::uint32_t>(text_.size());
+    text_ += raw;
+    return at;
+}
+
+void IniDocument::Measure(Line& line) const {
+    const std::string_view raw = Raw(line);
+    line.asItStands =
+        (encoding_ == Encoding::Ansi || encoding_ == Encoding::Utf8) && platform::IsAscii(raw);
+    if (!line.asItStands) {
+        line.kind = ParseText(Decode(raw)).kind;
+        return;
+    }
+    const PartsView p = ParseText(raw);
+    const auto offset = [&](std::string_view part) {
+        return part.empty() ? 0u : static_cast<std::uint32_t>(part.data() - raw.data());
+    };
+    line.kind = p.kind;
+    line.nameAt = offset(p.name);
+    line.nameSize = static_cast<std::uint32_t>(p.name.size());
+    line.valueAt = offset(p.value);
+    line.valueSize = static_cast<std::uint32_t>(p.value.size());
+}
+
+void IniDocument::SetRaw(Line& line, std::string_view raw) {
+    unused_ += line.size;
+    line.at = Store(raw);
+    line.size = static_cast<std::uint32_t>(raw.size());
+    Measure(line);
+}
+
+void IniDocument::Compact() {
+    constexpr std::size_t kSmall = 4096;
+    if (unused_ <= kSmall || unused_ <= text_.size() / 2) {
+        return;
+    }
+    std::string kept;
+    kept.reserve(text_.size() - unused_);
+    for (Section& s : sections_) {
+        for (Line& l : s.lines) {
+            const std::string_view raw = Raw(l);
+            l.at = static_cast<std::uint32_t>(kept.size());
+            kept += raw;
+        }
+    }
+    text_ = std::move(kept);
+    unused_ = 0;
 }
 
 IniDocument::PartsView IniDocument::ParseText(std::string_view text) {
@@ -362,15 +361,13 @@ IniDocument::PartsView IniDocument::ParseText(std::string_view text) {
     return p;
 }
 
-bool IniDocument::ReadsAsItStands(const Line& line) const {
-    return (encoding_ == Encoding::Ansi || encoding_ == Encoding::Utf8) && line.ascii;
-}
-
 template <class F> decltype(auto) IniDocument::WithParts(const Line& line, F&& f) const {
-    if (ReadsAsItStands(line)) {
-        return f(ParseText(line.raw));
+    const std::string_view raw = Raw(line);
+    if (line.asItStands) {
+        return f(PartsView{line.kind, raw.substr(line.nameAt, line.nameSize),
+                           raw.substr(line.valueAt, line.valueSize)});
     }
-    const std::string text = Decode(line.raw);
+    const std::string text = Decode(raw);
     return f(ParseText(text));
 }
 
@@ -393,41 +390,31 @@ std::string IniDocument::ValueOf(const Line& line) const {
     return WithParts(line, [](const PartsView& v) { return std::string(v.value); });
 }
 
-IniDocument::Line IniDocument::MakeLine(std::string raw, std::string_view eol) const {
+IniDocument::Line IniDocument::MakeLine(std::string_view raw, std::string_view eol) {
     Line line;
-    line.SetRaw(std::move(raw));
+    line.at = Store(raw);
+    line.size = static_cast<std::uint32_t>(raw.size());
     line.SetEnd(eol);
-    line.kind = WithParts(line, [](const PartsView& v) { return v.kind; });
+    Measure(line);
     return line;
 }
 
 // Indexes the line as it goes in, so that loading parses each line once.
-void IniDocument::AddLine(std::string raw, std::string_view eol) {
-    Line line;
-    line.SetRaw(std::move(raw));
-    line.SetEnd(eol);
-    // The parts are views into the line's bytes: the name is folded (into a buffer of its own)
-    // before the line moves into place.
+void IniDocument::AddLine(Line line) {
     WithParts(line, [&](const PartsView& p) {
-        line.kind = p.kind;
         if (p.kind == Kind::Header) {
             WithFolded(p.name, [&](std::string_view f) {
-                sections_.emplace_back().lines.push_back(std::move(line));
+                sections_.emplace_back().lines.push_back(line);
                 sectionIndex_.Add(HashOf(f), sections_.size() - 1,
                                   [&](std::size_t i) { return NameIs(sections_[i].lines[0], f); });
             });
             return;
         }
         Section& s = sections_.back();
-        if (p.kind != Kind::Key || sections_.size() == 1) {
-            s.lines.push_back(std::move(line));
-            return;
+        s.lines.push_back(line);
+        if (p.kind == Kind::Key && sections_.size() > 1) {
+            IndexKey(s, s.lines.size() - 1, p.name);
         }
-        WithFolded(p.name, [&](std::string_view f) {
-            s.lines.push_back(std::move(line));
-            s.keys.Add(HashOf(f), s.lines.size() - 1,
-                       [&](std::size_t i) { return NameIs(s.lines[i], f); });
-        });
     });
 }
 
@@ -565,14 +552,14 @@ IniDocument::Line* IniDocument::LastLine() {
     return nullptr;
 }
 
-void IniDocument::EndLine(Line& line, std::string_view eol) const {
+void IniDocument::EndLine(Line& line, std::string_view eol) {
     // A UTF-16 file cut in the middle of a character ends in half a code unit, which reads as
     // nothing; text written after it would be shifted by one byte and unreadable, so it goes.
-    const std::size_t unit =
+    const std::uint32_t unit =
         encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf16BE ? 2 : 1;
-    std::string raw = std::move(line.raw);
-    raw.resize(raw.size() - raw.size() % unit);
-    line.SetRaw(std::move(raw));
+    unused_ += line.size % unit;
+    line.size -= line.size % unit;
+    Measure(line);
     line.SetEnd(eol);
 }
 
@@ -586,18 +573,15 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
             // Keep the line's own bytes up to its '=' and replace only what follows.
             Line& line = s->lines[*i];
             const std::string eq = Encode("=");
-            std::size_t pos = line.raw.find(eq);
-            while (pos != line.raw.npos && pos % eq.size() != 0) {
-                pos = line.raw.find(eq, pos + 1);
+            const std::string_view old = Raw(line);
+            std::size_t pos = old.find(eq);
+            while (pos != old.npos && pos % eq.size() != 0) {
+                pos = old.find(eq, pos + 1);
             }
-            std::string raw = std::move(line.raw);
-            if (pos == raw.npos) {
-                raw = raw.substr(0, pos + eq.size()) + Encode(value);
-            } else {
-                raw.resize(pos + eq.size()); // a .col save rewrites hundreds of values
-                raw += Encode(value);
-            }
-            line.SetRaw(std::move(raw));
+            std::string raw(old.substr(0, pos + eq.size()));
+            raw += Encode(value);
+            SetRaw(line, raw);
+            Compact(); // a .col save rewrites hundreds of values
             return;
         }
     }
@@ -617,7 +601,7 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
         header += Trim(section);
         header += ']';
         fresh.lines.push_back(MakeLine(Encode(header), eol));
-        fresh.lines.push_back(std::move(added));
+        fresh.lines.push_back(added);
         const std::size_t at = sections_.size() - 1;
         WithFolded(section, [&](std::string_view f) {
             sectionIndex_.Add(HashOf(f), at,
@@ -635,7 +619,7 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
     }
     // Only blank lines follow `at`, so no indexed key moves; the new key is indexed as it
     // reads back.
-    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
+    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), added);
     WithParts(s->lines[at], [&](const PartsView& p) { IndexKey(*s, at, p.name); });
 }
 
@@ -656,8 +640,10 @@ bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
     if (!i) {
         return false;
     }
+    unused_ += s->lines[*i].size;
     s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(*i));
     IndexKeys(*s);
+    Compact();
     return true;
 }
 
@@ -666,16 +652,22 @@ bool IniDocument::EraseSection(std::string_view section) {
     if (!i) {
         return false;
     }
+    for (const Line& l : sections_[*i].lines) {
+        unused_ += l.size;
+    }
     sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(*i));
     IndexSectionNames(); // the key indexes of the other sections stay as they are
+    Compact();
     return true;
 }
 
 std::string IniDocument::ToBytes() const {
-    std::string out = bom_;
+    std::string out;
+    out.reserve(bom_.size() + text_.size() - unused_);
+    out += bom_;
     for (const Section& s : sections_) {
         for (const Line& l : s.lines) {
-            out += l.raw;
+            out += Raw(l);
             out += l.End();
         }
     }

@@ -13,7 +13,8 @@
 // is taken from the byte-order mark: UTF-16 (LE or BE) or UTF-8 when there is one, else the
 // system ANSI code page (Windows-1252 on Linux).
 // Parsing is linear in the size of the text and never fails; sizes are bounded by the callers
-// (kMaxIniFileBytes).
+// (kMaxIniFileBytes; a text of 4 GiB or more is refused with std::length_error).
+#include "datafolder/IniNameTable.h"
 #include "platform/Regional.h"
 
 #include <array>
@@ -86,42 +87,32 @@ class IniDocument {
 
   private:
     enum class Kind : std::uint8_t { Blank, Comment, Header, Key, Other };
-    // Kept small: a file of blank lines must not cost much more than its size.  Names and
-    // values are decoded from `raw` when they are asked for.
+    // Kept small: a file of blank lines must not cost much more than its size.  The bytes of
+    // every line live in one text (text_); a line that reads as it stands (ASCII in an 8-bit
+    // encoding) also keeps where its name and value lie, so that a lookup never parses it again.
+    // Other lines are decoded and parsed when they are asked for.
     struct Line {
-        std::string raw;           // the line's bytes in the file's encoding, without its end
+        std::uint32_t at = 0; // the line's bytes in the file's encoding: text_[at, at + size)
+        std::uint32_t size = 0;
+        std::uint32_t nameAt = 0; // name and value as offsets into the line (asItStands only)
+        std::uint32_t nameSize = 0;
+        std::uint32_t valueAt = 0;
+        std::uint32_t valueSize = 0;
         std::array<char, 4> eol{}; // its end as stored ("\r\n", "\n", "\r", UTF-16 forms)
         std::uint8_t eolLength = 0;
         Kind kind = Kind::Blank;
-        bool ascii = true; // raw holds only ASCII bytes (kept up to date with raw)
+        bool asItStands = false;
         std::string_view End() const { return {eol.data(), eolLength}; }
         void SetEnd(std::string_view e);
-        void SetRaw(std::string text);
     };
     struct Parsed {
         Kind kind = Kind::Blank;
         std::string name;  // Key: the trimmed key as written; Header: the trimmed section name
         std::string value; // Key: the value, trimmed and unquoted
     };
-    // Folded names to positions (sections, or a section's lines), open addressing without a
-    // node or a string per name: a slot holds the name's hash and its position, and a match is
-    // confirmed against the name where it is written (`same(position)`).  The first name added
-    // wins.
-    class NameTable {
-      public:
-        template <class Same>
-        std::optional<std::size_t> Find(std::uint32_t hash, Same&& same) const;
-        template <class Same> void Add(std::uint32_t hash, std::size_t position, Same&& same);
-        void Clear();
-
-      private:
-        void Grow();
-        std::vector<std::uint64_t> slots_; // 0: empty; else hash << 32 | (position + 1)
-        std::size_t count_ = 0;
-    };
     struct Section {
         std::vector<Line> lines; // lines[0] is the header, except in sections_[0]
-        NameTable keys;          // folded key -> first line
+        IniNameTable keys;       // folded key -> first line
     };
     // A line's parts as views into its decoded text.
     struct PartsView {
@@ -131,8 +122,15 @@ class IniDocument {
     };
 
     static PartsView ParseText(std::string_view text);
-    // The 8-bit encodings (ANSI, UTF-8) keep ASCII as it stands: an ASCII line needs no decoding.
-    bool ReadsAsItStands(const Line& line) const;
+    std::string_view Raw(const Line& line) const { return {text_.data() + line.at, line.size}; }
+    // Appends bytes for a line (never a view into text_ itself) and returns where they start.
+    std::uint32_t Store(std::string_view raw);
+    // Sets the line's kind and, when it reads as it stands, where its name and value lie.
+    void Measure(Line& line) const;
+    // Gives the line new bytes; its old ones become unused.
+    void SetRaw(Line& line, std::string_view raw);
+    // Drops the bytes no line uses once they are the larger part of text_.
+    void Compact();
     // Calls f with the line's parts (views valid during the call only).
     template <class F> decltype(auto) WithParts(const Line& line, F&& f) const;
     // True when the line's name (a key's, or a header's section name) folds to `folded`.
@@ -140,8 +138,8 @@ class IniDocument {
     // The value of a Key line.
     std::string ValueOf(const Line& line) const;
     Parsed Parse(const Line& line) const;
-    Line MakeLine(std::string raw, std::string_view eol) const;
-    void AddLine(std::string raw, std::string_view eol);
+    Line MakeLine(std::string_view raw, std::string_view eol);
+    void AddLine(Line line);
     void IndexKey(Section& s, std::size_t line, std::string_view name) const;
     void IndexKeys(Section& s) const;
     void IndexSectionNames();
@@ -157,12 +155,14 @@ class IniDocument {
                         std::string_view value) const;
     std::string NewLineEnd() const;
     Line* LastLine();
-    void EndLine(Line& line, std::string_view eol) const;
+    void EndLine(Line& line, std::string_view eol);
 
     Encoding encoding_ = Encoding::Ansi;
     std::string bom_;
+    std::string text_;                         // the bytes of the lines, in the file's encoding
+    std::size_t unused_ = 0;                   // bytes of text_ that no line uses any more
     std::vector<Section> sections_{Section{}}; // sections_[0]: lines before the first section
-    NameTable sectionIndex_;                   // folded name -> first section
+    IniNameTable sectionIndex_;                // folded name -> first section
 };
 
 } // namespace sorvane

@@ -76,5 +76,29 @@ TEST(IniDocumentRobustness, ValueEndsAtNul) {
     }
 }
 
+// Rewritten values leave their old bytes behind until the engine drops them; the lines that
+// stay must keep their own bytes and be found by name afterwards.
+TEST(IniDocumentRobustness, ManyRewritesKeepEveryOtherLine) {
+    IniDocument ini = IniDocument::FromBytes("; head\r\n[A]\r\nKeep=1\r\nValue=0\r\n"
+                                             "[B]\r\nOther=\"q\"\r\n");
+    std::string last;
+    for (int i = 0; i < 3000; ++i) {
+        last = std::string(static_cast<std::size_t>(i % 40), 'x') + std::to_string(i);
+        ini.WriteString("a", "VALUE", last);
+        if (i % 500 == 0) {
+            ini.WriteString("C", "Gone", "soon");
+            ASSERT_TRUE(ini.EraseSection("c"));
+        }
+    }
+    const std::string want =
+        "; head\r\n[A]\r\nKeep=1\r\nValue=" + last + "\r\n[B]\r\nOther=\"q\"\r\n";
+    EXPECT_EQ(ini.ToBytes(), want);
+    EXPECT_EQ(ini.ReadString("A", "Keep", "?"), "1");
+    EXPECT_EQ(ini.ReadString("b", "other", "?"), "q");
+    EXPECT_TRUE(ini.DeleteKey("A", "Keep"));
+    EXPECT_EQ(ini.ReadString("A", "Value", "?"), last);
+    EXPECT_EQ(IniDocument::FromBytes(ini.ToBytes()).ReadString("A", "Value", "?"), last);
+}
+
 } // namespace
 } // namespace sorvane
