@@ -307,11 +307,46 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     return out;
 }
 
-std::string AsciiUpper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        c = ToUpperAscii(c);
+namespace {
+
+// The ASCII letters of eight bytes in upper case, the other bytes as they are, without a branch
+// per byte (names are folded on every INI lookup).
+std::uint64_t UpperWord(std::uint64_t x) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    const std::uint64_t low7 = x & ~kHigh;
+    const std::uint64_t atLeastA = low7 + 0x1F1F1F1F1F1F1F1Fu; // high bit: byte >= 'a'
+    const std::uint64_t aboveZ = low7 + 0x0505050505050505u;   // high bit: byte > 'z'
+    const std::uint64_t lower = atLeastA & ~aboveZ & ~x & kHigh;
+    return x ^ (lower >> 2); // 0x80 >> 2 is the case bit 0x20
+}
+
+// Calls f(word, offset, bytes) for each eight bytes of s (the last word zero-padded).
+template <class F> void ForEachWord(std::string_view s, F&& f) {
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, s.data() + i, 8);
+        f(x, i, std::size_t{8});
     }
+    if (i < s.size()) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, s.data() + i, s.size() - i);
+        f(x, i, s.size() - i);
+    }
+}
+
+} // namespace
+
+void AsciiUpperTo(std::string_view s, char* out) {
+    ForEachWord(s, [out](std::uint64_t x, std::size_t at, std::size_t n) {
+        const std::uint64_t upper = UpperWord(x);
+        std::memcpy(out + at, &upper, n);
+    });
+}
+
+std::string AsciiUpper(std::string_view s) {
+    std::string out(s.size(), '\0');
+    AsciiUpperTo(s, out.data());
     return out;
 }
 
@@ -327,12 +362,13 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    bool same = true;
+    ForEachWord(a, [&](std::uint64_t x, std::size_t at, std::size_t n) {
+        std::uint64_t y = 0;
+        std::memcpy(&y, b.data() + at, n);
+        same = same && UpperWord(x) == UpperWord(y);
+    });
+    return same;
 }
 
 std::string UpperForCompare(std::string_view utf8) {
