@@ -48,7 +48,8 @@ std::string_view Unquote(std::string_view v) {
 }
 
 bool HasLineBreakOrNul(std::string_view s) {
-    return s.find_first_of("\r\n", 0, 3) != s.npos;
+    // One byte search per byte value (a search for any of three bytes tries each text byte).
+    return s.find('\r') != s.npos || s.find('\n') != s.npos || s.find('\0') != s.npos;
 }
 
 void CheckWrite(std::string_view section, std::string_view key, std::string_view value) {
