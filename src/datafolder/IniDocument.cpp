@@ -296,9 +296,12 @@ std::uint32_t IniDocument::Store(std::string_view raw) {
 
 void IniDocument::Measure(Line& line) const {
     const std::string_view raw = Raw(line);
-    line.asItStands =
-        (encoding_ == Encoding::Ansi || encoding_ == Encoding::Utf8) && platform::IsAscii(raw);
-    if (!line.asItStands) {
+    // In the 8-bit encodings the bytes that shape a line ('[', ']', ';', '=', '"', blanks and
+    // control characters) are ASCII and never part of a longer character, so the line is split
+    // on its bytes as on its decoded text; only the name or value asked for is decoded.
+    line.spans = encoding_ == Encoding::Ansi || encoding_ == Encoding::Utf8;
+    line.ascii = platform::IsAscii(raw);
+    if (!line.spans) {
         line.kind = ParseText(Decode(raw)).kind;
         return;
     }
@@ -362,33 +365,41 @@ IniDocument::PartsView IniDocument::ParseText(std::string_view text) {
     return p;
 }
 
-template <class F> decltype(auto) IniDocument::WithParts(const Line& line, F&& f) const {
+template <class F> decltype(auto) IniDocument::WithName(const Line& line, F&& f) const {
     const std::string_view raw = Raw(line);
-    if (line.asItStands) {
-        return f(PartsView{line.kind, raw.substr(line.nameAt, line.nameSize),
-                           raw.substr(line.valueAt, line.valueSize)});
+    if (!line.spans) {
+        const std::string text = Decode(raw);
+        return f(ParseText(text).name);
     }
-    const std::string text = Decode(raw);
-    return f(ParseText(text));
+    const std::string_view name = raw.substr(line.nameAt, line.nameSize);
+    if (line.ascii || platform::IsAscii(name)) {
+        return f(name);
+    }
+    const std::string decoded = Decode(name);
+    return f(std::string_view(decoded));
 }
 
 bool IniDocument::NameIs(const Line& line, std::string_view folded) const {
-    return WithParts(line, [&](const PartsView& p) {
-        if (platform::IsAscii(p.name)) {
-            return platform::EqualsIgnoreCase(p.name, folded);
+    return WithName(line, [&](std::string_view name) {
+        if (platform::IsAscii(name)) {
+            return platform::EqualsIgnoreCase(name, folded);
         }
-        return Fold(p.name) == folded;
+        return Fold(name) == folded;
     });
 }
 
 IniDocument::Parsed IniDocument::Parse(const Line& line) const {
-    return WithParts(line, [](const PartsView& v) {
-        return Parsed{v.kind, std::string(v.name), std::string(v.value)};
-    });
+    return Parsed{line.kind, WithName(line, [](std::string_view n) { return std::string(n); }),
+                  ValueOf(line)};
 }
 
 std::string IniDocument::ValueOf(const Line& line) const {
-    return WithParts(line, [](const PartsView& v) { return std::string(v.value); });
+    const std::string_view raw = Raw(line);
+    if (!line.spans) {
+        return std::string(ParseText(Decode(raw)).value);
+    }
+    const std::string_view value = raw.substr(line.valueAt, line.valueSize);
+    return line.ascii || platform::IsAscii(value) ? std::string(value) : Decode(value);
 }
 
 IniDocument::Line IniDocument::MakeLine(std::string_view raw, std::string_view eol) {
@@ -402,21 +413,21 @@ IniDocument::Line IniDocument::MakeLine(std::string_view raw, std::string_view e
 
 // Indexes the line as it goes in, so that loading parses each line once.
 void IniDocument::AddLine(Line line) {
-    WithParts(line, [&](const PartsView& p) {
-        if (p.kind == Kind::Header) {
-            WithFolded(p.name, [&](std::string_view f) {
+    if (line.kind == Kind::Header) {
+        WithName(line, [&](std::string_view name) {
+            WithFolded(name, [&](std::string_view f) {
                 sections_.emplace_back().lines.push_back(line);
                 sectionIndex_.Add(HashOf(f), sections_.size() - 1,
                                   [&](std::size_t i) { return NameIs(sections_[i].lines[0], f); });
             });
-            return;
-        }
-        Section& s = sections_.back();
-        s.lines.push_back(line);
-        if (p.kind == Kind::Key && sections_.size() > 1) {
-            IndexKey(s, s.lines.size() - 1, p.name);
-        }
-    });
+        });
+        return;
+    }
+    Section& s = sections_.back();
+    s.lines.push_back(line);
+    if (line.kind == Kind::Key && sections_.size() > 1) {
+        WithName(line, [&](std::string_view name) { IndexKey(s, s.lines.size() - 1, name); });
+    }
 }
 
 void IniDocument::IndexKey(Section& s, std::size_t line, std::string_view name) const {
@@ -429,7 +440,7 @@ void IniDocument::IndexKeys(Section& s) const {
     s.keys.Clear();
     for (std::size_t i = 0; i < s.lines.size(); ++i) {
         if (s.lines[i].kind == Kind::Key) {
-            WithParts(s.lines[i], [&](const PartsView& p) { IndexKey(s, i, p.name); });
+            WithName(s.lines[i], [&](std::string_view name) { IndexKey(s, i, name); });
         }
     }
 }
@@ -437,8 +448,8 @@ void IniDocument::IndexKeys(Section& s) const {
 void IniDocument::IndexSectionNames() {
     sectionIndex_.Clear();
     for (std::size_t i = 1; i < sections_.size(); ++i) {
-        WithParts(sections_[i].lines[0], [&](const PartsView& p) {
-            WithFolded(p.name, [&](std::string_view f) {
+        WithName(sections_[i].lines[0], [&](std::string_view name) {
+            WithFolded(name, [&](std::string_view f) {
                 sectionIndex_.Add(HashOf(f), i,
                                   [&](std::size_t j) { return NameIs(sections_[j].lines[0], f); });
             });
@@ -621,7 +632,7 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
     // Only blank lines follow `at`, so no indexed key moves; the new key is indexed as it
     // reads back.
     s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), added);
-    WithParts(s->lines[at], [&](const PartsView& p) { IndexKey(*s, at, p.name); });
+    WithName(s->lines[at], [&](std::string_view name) { IndexKey(*s, at, name); });
 }
 
 void IniDocument::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {

@@ -76,6 +76,35 @@ TEST(IniDocumentRobustness, ValueEndsAtNul) {
     }
 }
 
+// Lines of the 8-bit encodings are split on their bytes and only the name or value asked for
+// is decoded: what is read must be what the decoded line says, also around bytes that are not
+// a whole character.
+TEST(IniDocumentRobustness, EightBitLinesReadAsTheirDecodedText) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"ANSI name and value", "[Se\xE7\xE3o]\r\n Caf\xE9 = cr\xE8me \r\n", "SE\u00C7\u00C3O",
+         "caf\u00C9", "cr\u00E8me"},
+        {"UTF-8 cut lead byte before '='", "\xEF\xBB\xBF[s]\nk\xE2=v\n", "S", "K\uFFFD", "v"},
+        {"UTF-8 cut character in quotes", "\xEF\xBB\xBF[s]\n\xC3\xA9t\xC3\xA9 = \"\xE2\x82\" \n",
+         "s", "\u00C9T\u00C9", "\uFFFD"},
+        {"UTF-8 stray continuation byte in a header", "\xEF\xBB\xBF[\x80x]\nk=1\n", "\uFFFDX", "k",
+         "1"},
+    };
+    for (const Case& c : cases) {
+        const IniDocument ini = IniDocument::FromBytes(c.bytes);
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "<none>"), c.value) << c.name;
+        ASSERT_EQ(ini.ReadSections().size(), 1u) << c.name;
+        EXPECT_EQ(ini.ReadSection(ini.ReadSections().front()).size(), 1u) << c.name;
+        EXPECT_EQ(ini.ToBytes(), c.bytes) << c.name;
+    }
+}
+
 // Rewritten values leave their old bytes behind until the engine drops them; the lines that
 // stay must keep their own bytes and be found by name afterwards.
 TEST(IniDocumentRobustness, ManyRewritesKeepEveryOtherLine) {
