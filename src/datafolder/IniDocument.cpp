@@ -294,26 +294,40 @@ std::uint32_t IniDocument::Store(std::string_view raw) {
     return at;
 }
 
+bool IniDocument::EightBit() const {
+    return encoding_ == Encoding::Ansi || encoding_ == Encoding::Utf8;
+}
+
 void IniDocument::Measure(Line& line) const {
     const std::string_view raw = Raw(line);
-    // In the 8-bit encodings the bytes that shape a line ('[', ']', ';', '=', '"', blanks and
-    // control characters) are ASCII and never part of a longer character, so the line is split
-    // on its bytes as on its decoded text; only the name or value asked for is decoded.
-    line.spans = encoding_ == Encoding::Ansi || encoding_ == Encoding::Utf8;
-    line.ascii = platform::IsAscii(raw);
-    if (!line.spans) {
-        line.kind = ParseText(Decode(raw)).kind;
-        return;
+    // The characters that shape a line ('[', ']', ';', '=', '"', blanks and control characters)
+    // are ASCII and never part of a longer character (in UTF-8, ANSI or UTF-16), so the line is
+    // split on its bytes (UTF-16: on its code units) as on its decoded text, and only the name or
+    // value asked for is decoded.
+    line.ascii = EightBit() && platform::IsAscii(raw);
+    std::string shape; // UTF-16: one byte per code unit, ASCII as it is, any other unit as 0x80
+    std::size_t unit = 1;
+    if (!EightBit()) {
+        unit = 2;
+        const bool le = encoding_ == Encoding::Utf16LE;
+        shape.assign(raw.size() / 2, '\x80');
+        for (std::size_t i = 0; i < shape.size(); ++i) {
+            const auto a = static_cast<unsigned char>(raw[2 * i]);
+            const auto b = static_cast<unsigned char>(raw[2 * i + 1]);
+            const unsigned u = le ? (a | (b << 8)) : ((a << 8) | b);
+            shape[i] = u < 0x80 ? static_cast<char>(u) : shape[i];
+        }
     }
-    const PartsView p = ParseText(raw);
+    const std::string_view text = unit == 1 ? raw : std::string_view(shape);
+    const PartsView p = ParseText(text);
     const auto offset = [&](std::string_view part) {
-        return part.empty() ? 0u : static_cast<std::uint32_t>(part.data() - raw.data());
+        return part.empty() ? 0u : static_cast<std::uint32_t>((part.data() - text.data()) * unit);
     };
     line.kind = p.kind;
     line.nameAt = offset(p.name);
-    line.nameSize = static_cast<std::uint32_t>(p.name.size());
+    line.nameSize = static_cast<std::uint32_t>(p.name.size() * unit);
     line.valueAt = offset(p.value);
-    line.valueSize = static_cast<std::uint32_t>(p.value.size());
+    line.valueSize = static_cast<std::uint32_t>(p.value.size() * unit);
 }
 
 void IniDocument::SetRaw(Line& line, std::string_view raw) {
@@ -366,13 +380,8 @@ IniDocument::PartsView IniDocument::ParseText(std::string_view text) {
 }
 
 template <class F> decltype(auto) IniDocument::WithName(const Line& line, F&& f) const {
-    const std::string_view raw = Raw(line);
-    if (!line.spans) {
-        const std::string text = Decode(raw);
-        return f(ParseText(text).name);
-    }
-    const std::string_view name = raw.substr(line.nameAt, line.nameSize);
-    if (line.ascii || platform::IsAscii(name)) {
+    const std::string_view name = Raw(line).substr(line.nameAt, line.nameSize);
+    if (line.ascii || (EightBit() && platform::IsAscii(name))) {
         return f(name);
     }
     const std::string decoded = Decode(name);
@@ -394,12 +403,9 @@ IniDocument::Parsed IniDocument::Parse(const Line& line) const {
 }
 
 std::string IniDocument::ValueOf(const Line& line) const {
-    const std::string_view raw = Raw(line);
-    if (!line.spans) {
-        return std::string(ParseText(Decode(raw)).value);
-    }
-    const std::string_view value = raw.substr(line.valueAt, line.valueSize);
-    return line.ascii || platform::IsAscii(value) ? std::string(value) : Decode(value);
+    const std::string_view value = Raw(line).substr(line.valueAt, line.valueSize);
+    return line.ascii || (EightBit() && platform::IsAscii(value)) ? std::string(value)
+                                                                  : Decode(value);
 }
 
 IniDocument::Line IniDocument::MakeLine(std::string_view raw, std::string_view eol) {

@@ -88,21 +88,19 @@ class IniDocument {
   private:
     enum class Kind : std::uint8_t { Blank, Comment, Header, Key, Other };
     // Kept small: a file of blank lines must not cost much more than its size.  The bytes of
-    // every line live in one text (text_); a line of an 8-bit text also keeps where its name and
-    // value lie, so that a lookup never parses it again (and decodes only a part that is not
-    // ASCII).  UTF-16 lines are decoded and parsed when they are asked for.
+    // every line live in one text (text_); a line also keeps where its name and value lie, so
+    // that a lookup never parses it again (and decodes only a part that is not ASCII).
     struct Line {
         std::uint32_t at = 0; // the line's bytes in the file's encoding: text_[at, at + size)
         std::uint32_t size = 0;
-        std::uint32_t nameAt = 0; // name and value as offsets into the line (spans only)
+        std::uint32_t nameAt = 0; // name and value as byte offsets into the line
         std::uint32_t nameSize = 0;
         std::uint32_t valueAt = 0;
         std::uint32_t valueSize = 0;
         std::array<char, 4> eol{}; // its end as stored ("\r\n", "\n", "\r", UTF-16 forms)
         std::uint8_t eolLength = 0;
         Kind kind = Kind::Blank;
-        bool spans = false; // an 8-bit text: name and value were found on the bytes
-        bool ascii = true;  // the bytes are ASCII: name and value read as they stand
+        bool ascii = true; // an 8-bit text's ASCII line: name and value read as they stand
         std::string_view End() const { return {eol.data(), eolLength}; }
         void SetEnd(std::string_view e);
     };
@@ -126,8 +124,9 @@ class IniDocument {
     std::string_view Raw(const Line& line) const { return {text_.data() + line.at, line.size}; }
     // Appends bytes for a line (never a view into text_ itself) and returns where they start.
     std::uint32_t Store(std::string_view raw);
-    // Sets the line's kind and, in an 8-bit text, where its name and value lie.
+    // Sets the line's kind and where its name and value lie.
     void Measure(Line& line) const;
+    bool EightBit() const;
     // Gives the line new bytes; its old ones become unused.
     void SetRaw(Line& line, std::string_view raw);
     // Drops the bytes no line uses once they are the larger part of text_.

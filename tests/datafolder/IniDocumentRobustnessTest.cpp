@@ -76,10 +76,10 @@ TEST(IniDocumentRobustness, ValueEndsAtNul) {
     }
 }
 
-// Lines of the 8-bit encodings are split on their bytes and only the name or value asked for
-// is decoded: what is read must be what the decoded line says, also around bytes that are not
-// a whole character.
-TEST(IniDocumentRobustness, EightBitLinesReadAsTheirDecodedText) {
+// Lines are split on their bytes (UTF-16: code units) and only the name or value asked for is
+// decoded: what is read must be what the decoded line says, also around bytes or units that
+// are not a whole character.
+TEST(IniDocumentRobustness, LinesReadAsTheirDecodedText) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -95,6 +95,11 @@ TEST(IniDocumentRobustness, EightBitLinesReadAsTheirDecodedText) {
          "s", "\u00C9T\u00C9", "\uFFFD"},
         {"UTF-8 stray continuation byte in a header", "\xEF\xBB\xBF[\x80x]\nk=1\n", "\uFFFDX", "k",
          "1"},
+        // UTF-16LE: [s] Ké=<unpaired high surrogate>; BE: [s] k="<U+4E2D>" and half a unit
+        {"UTF-16LE", std::string("\xFF\xFE[\0s\0]\0\n\0K\0\xE9\0=\0\x00\xD8\n\0", 20), "S",
+         "k\u00C9", "\uFFFD"},
+        {"UTF-16BE quoted", std::string("\xFE\xFF\0[\0s\0]\0\n\0k\0=\0\"\x4E\x2D\0\"\0", 21), "s",
+         "K", "\u4E2D"},
     };
     for (const Case& c : cases) {
         const IniDocument ini = IniDocument::FromBytes(c.bytes);
