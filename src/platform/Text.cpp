@@ -169,18 +169,40 @@ std::string Utf8ToCp1252(std::string_view utf8) {
     return out;
 }
 
-bool IsAscii(std::string_view s) {
-    // Eight bytes at a time: every line of an INI text is tested.
+namespace {
+
+// The ASCII letters of eight bytes in upper case, the other bytes as they are, without a branch
+// per byte (names are folded on every INI lookup).
+std::uint64_t UpperWord(std::uint64_t x) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    const std::uint64_t low7 = x & ~kHigh;
+    const std::uint64_t atLeastA = low7 + 0x1F1F1F1F1F1F1F1Fu; // high bit: byte >= 'a'
+    const std::uint64_t aboveZ = low7 + 0x0505050505050505u;   // high bit: byte > 'z'
+    const std::uint64_t lower = atLeastA & ~aboveZ & ~x & kHigh;
+    return x ^ (lower >> 2); // 0x80 >> 2 is the case bit 0x20
+}
+
+// Calls f(word, offset, bytes) for each eight bytes of s (the last word zero-padded).
+template <class F> void ForEachWord(std::string_view s, F&& f) {
     std::size_t i = 0;
-    std::uint64_t high = 0;
     for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, s.data() + i, 8);
-        high |= word;
+        std::uint64_t x;
+        std::memcpy(&x, s.data() + i, 8);
+        f(x, i, std::size_t{8});
     }
-    for (; i < s.size(); ++i) {
-        high |= static_cast<unsigned char>(s[i]);
+    if (i < s.size()) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, s.data() + i, s.size() - i);
+        f(x, i, s.size() - i);
     }
+}
+
+} // namespace
+
+bool IsAscii(std::string_view s) {
+    // Eight bytes at a time (every line and name of an INI text is tested).
+    std::uint64_t high = 0;
+    ForEachWord(s, [&high](std::uint64_t x, std::size_t, std::size_t) { high |= x; });
     return (high & 0x8080808080808080u) == 0;
 }
 
@@ -306,36 +328,6 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     }
     return out;
 }
-
-namespace {
-
-// The ASCII letters of eight bytes in upper case, the other bytes as they are, without a branch
-// per byte (names are folded on every INI lookup).
-std::uint64_t UpperWord(std::uint64_t x) {
-    constexpr std::uint64_t kHigh = 0x8080808080808080u;
-    const std::uint64_t low7 = x & ~kHigh;
-    const std::uint64_t atLeastA = low7 + 0x1F1F1F1F1F1F1F1Fu; // high bit: byte >= 'a'
-    const std::uint64_t aboveZ = low7 + 0x0505050505050505u;   // high bit: byte > 'z'
-    const std::uint64_t lower = atLeastA & ~aboveZ & ~x & kHigh;
-    return x ^ (lower >> 2); // 0x80 >> 2 is the case bit 0x20
-}
-
-// Calls f(word, offset, bytes) for each eight bytes of s (the last word zero-padded).
-template <class F> void ForEachWord(std::string_view s, F&& f) {
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t x;
-        std::memcpy(&x, s.data() + i, 8);
-        f(x, i, std::size_t{8});
-    }
-    if (i < s.size()) {
-        std::uint64_t x = 0;
-        std::memcpy(&x, s.data() + i, s.size() - i);
-        f(x, i, s.size() - i);
-    }
-}
-
-} // namespace
 
 void AsciiUpperTo(std::string_view s, char* out) {
     ForEachWord(s, [out](std::uint64_t x, std::size_t at, std::size_t n) {
