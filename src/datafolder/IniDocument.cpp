@@ -196,10 +196,19 @@ void IniDocument::Measure(Line& line) const {
     line.valueSize = static_cast<std::uint32_t>(p.value.size() * unit);
 }
 
-void IniDocument::SetRaw(Line& line, std::string_view raw) {
+void IniDocument::Rewrite(Line& line, std::size_t keep, std::string_view tail) {
+    if (keep + tail.size() >= std::numeric_limits<std::uint32_t>::max() - text_.size()) {
+        throw std::length_error("an INI text of 4 GiB or more");
+    }
+    // The kept bytes are copied from text_ itself: with the room reserved first, the copy
+    // neither moves them nor needs a string in between.
+    text_.reserve(text_.size() + keep + tail.size());
+    const std::size_t from = line.at;
     unused_ += line.size;
-    line.at = Store(raw);
-    line.size = static_cast<std::uint32_t>(raw.size());
+    line.at = static_cast<std::uint32_t>(text_.size());
+    line.size = static_cast<std::uint32_t>(keep + tail.size());
+    text_.append(text_.data() + from, keep);
+    text_ += tail;
     Measure(line);
 }
 
@@ -274,10 +283,26 @@ std::string IniDocument::ValueOf(const Line& line) const {
                                                                   : Decode(value);
 }
 
-IniDocument::Line IniDocument::MakeLine(std::string_view raw, std::string_view eol) {
+IniDocument::Line IniDocument::MakeLine(std::initializer_list<std::string_view> parts,
+                                        std::string_view eol) {
     Line line;
-    line.at = Store(raw);
-    line.size = static_cast<std::uint32_t>(raw.size());
+    line.at = static_cast<std::uint32_t>(text_.size());
+    const bool asTheyStand =
+        EightBit() && std::all_of(parts.begin(), parts.end(),
+                                  [](std::string_view p) { return platform::IsAscii(p); });
+    if (asTheyStand) {
+        // ASCII is its own encoding in an 8-bit text: the parts go into text_ as they are.
+        for (const std::string_view part : parts) {
+            Store(part);
+        }
+    } else {
+        std::string utf8;
+        for (const std::string_view part : parts) {
+            utf8 += part;
+        }
+        Store(Encode(utf8));
+    }
+    line.size = static_cast<std::uint32_t>(text_.size() - line.at);
     line.SetEnd(eol);
     Measure(line);
     return line;
@@ -462,29 +487,19 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
             while (pos != old.npos && pos % eq.size() != 0) {
                 pos = old.find(eq, pos + 1);
             }
-            std::string raw(old.substr(0, pos + eq.size()));
-            raw += Encode(value);
-            SetRaw(line, raw);
+            Rewrite(line, std::min(old.size(), pos + eq.size()), Encode(value));
             Compact(); // a .col save rewrites hundreds of values
             return;
         }
     }
     const std::string eol = NewLineEnd();
-    std::string text;
-    text.reserve(key.size() + 1 + value.size());
-    text += Trim(key);
-    text += '=';
-    text += value;
-    Line added = MakeLine(Encode(text), eol);
+    Line added = MakeLine({Trim(key), "=", value}, eol);
     if (s == nullptr) {
         if (Line* last = LastLine(); last != nullptr && last->eolLength == 0) {
             EndLine(*last, eol);
         }
         Section& fresh = sections_.emplace_back();
-        std::string header = "[";
-        header += Trim(section);
-        header += ']';
-        fresh.lines.push_back(MakeLine(Encode(header), eol));
+        fresh.lines.push_back(MakeLine({"[", Trim(section), "]"}, eol));
         fresh.lines.push_back(added);
         const std::size_t at = sections_.size() - 1;
         WithFolded(section, [&](std::string_view f) {

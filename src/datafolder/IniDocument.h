@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -127,8 +128,9 @@ class IniDocument {
     // Sets the line's kind and where its name and value lie.
     void Measure(Line& line) const;
     bool EightBit() const;
-    // Gives the line new bytes; its old ones become unused.
-    void SetRaw(Line& line, std::string_view raw);
+    // Gives the line new bytes, its first `keep` bytes followed by `tail` (which must not lie in
+    // text_); its old bytes become unused.
+    void Rewrite(Line& line, std::size_t keep, std::string_view tail);
     // Drops the bytes no line uses once they are the larger part of text_.
     void Compact();
     // Calls f with the line's name as UTF-8 (a view valid during the call only).
@@ -138,7 +140,8 @@ class IniDocument {
     // The value of a Key line.
     std::string ValueOf(const Line& line) const;
     Parsed Parse(const Line& line) const;
-    Line MakeLine(std::string_view raw, std::string_view eol);
+    // A new line of the parts' UTF-8 text, stored in the file's encoding.
+    Line MakeLine(std::initializer_list<std::string_view> parts, std::string_view eol);
     void AddLine(Line line);
     void IndexKey(Section& s, std::size_t line, std::string_view name) const;
     void IndexKeys(Section& s) const;
