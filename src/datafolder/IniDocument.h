@@ -13,7 +13,7 @@
 // is taken from the byte-order mark: UTF-16 (LE or BE) or UTF-8 when there is one, else the
 // system ANSI code page (Windows-1252 on Linux).
 // Parsing is linear in the size of the text and never fails; sizes are bounded by the callers
-// (kMaxIniFileBytes; a text of 4 GiB or more is refused with std::length_error).
+// (kMaxIniFileBytes).  A text that would reach 4 GiB, read or written, throws std::length_error.
 #include "datafolder/IniNameTable.h"
 #include "platform/Regional.h"
 
