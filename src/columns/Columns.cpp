@@ -5,7 +5,6 @@
 
 #include "columns/ColumnCatalogue.h"
 #include "platform/Folders.h"
-#include "platform/Text.h"
 
 namespace sorvane {
 
@@ -88,15 +87,8 @@ bool TColumns::Find(TGridColumnType type, TColumn*& column) const {
 }
 
 TColumn* TColumns::FindByName(const std::string& name) const {
-    if (name.empty()) {
-        return nullptr;
-    }
-    for (TColumn* column : AllColumns) {
-        if (platform::EqualsIgnoreCase(GridColumnTypeName(column->GridColumnType), name)) {
-            return column;
-        }
-    }
-    return nullptr;
+    const std::optional<TGridColumnType> type = GridColumnTypeFromName(name);
+    return type ? Find(*type) : nullptr;
 }
 
 std::string TColumns::DefaultFileName() {

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cmath>
+#include <limits>
 #include <optional>
 
 namespace sorvane {
@@ -34,6 +33,11 @@ template <class F> decltype(auto) WithFolded(std::string_view name, F&& f) {
     return f(std::string_view(folded));
 }
 
+std::uint32_t HashOf(std::string_view folded) {
+    const std::size_t h = std::hash<std::string_view>{}(folded);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
 std::string_view Unquote(std::string_view v) {
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') {
         return v.substr(1, v.size() - 2);
@@ -42,7 +46,8 @@ std::string_view Unquote(std::string_view v) {
 }
 
 bool HasLineBreakOrNul(std::string_view s) {
-    return s.find_first_of("\r\n", 0, 3) != s.npos;
+    // One byte search per byte value (a search for any of three bytes tries each text byte).
+    return s.find('\r') != s.npos || s.find('\n') != s.npos || s.find('\0') != s.npos;
 }
 
 void CheckWrite(std::string_view section, std::string_view key, std::string_view value) {
@@ -66,138 +71,6 @@ void CheckWrite(std::string_view section, std::string_view key, std::string_view
 
 } // namespace
 
-std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
-    std::string_view t = Trim(text);
-    if (!t.empty() && t.front() == '+') {
-        t.remove_prefix(1);
-    }
-    std::int32_t v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) {
-        return std::nullopt;
-    }
-    return v;
-}
-
-std::optional<double> ParseIniFloat(std::string_view text, char decimalSeparator) {
-    const std::string_view t = Trim(text);
-    std::string s;
-    s.reserve(t.size());
-    std::size_t i = 0;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        s += t[i++] == '-' ? "-" : "";
-    }
-    std::size_t digits = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++digits) {
-        s += t[i];
-    }
-    if (i < t.size() && (t[i] == '.' || t[i] == decimalSeparator)) {
-        s += '.';
-        for (++i; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i, ++digits) {
-            s += t[i];
-        }
-    }
-    if (digits == 0) {
-        return std::nullopt;
-    }
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        s += 'e';
-        ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
-            s += t[i++];
-        }
-        const std::size_t expStart = i;
-        for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) {
-            s += t[i];
-        }
-        if (i == expStart) {
-            return std::nullopt;
-        }
-    }
-    if (i != t.size()) {
-        return std::nullopt;
-    }
-    double v = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) {
-        return std::nullopt;
-    }
-    return v;
-}
-
-// ---- text and encoding ------------------------------------------------------------------
-
-std::string IniDocument::Decode(std::string_view raw) const {
-    switch (encoding_) {
-    case Encoding::Ansi:
-        return platform::AnsiToUtf8(raw);
-    case Encoding::Utf8:
-        return platform::ValidUtf8(raw);
-    case Encoding::Utf16LE:
-    case Encoding::Utf16BE: {
-        const bool le = encoding_ == Encoding::Utf16LE;
-        std::u16string units(raw.size() / 2, u'\0');
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            const auto a = static_cast<unsigned char>(raw[2 * i]);
-            const auto b = static_cast<unsigned char>(raw[2 * i + 1]);
-            units[i] = static_cast<char16_t>(le ? (a | (b << 8)) : ((a << 8) | b));
-        }
-        return platform::Utf16ToUtf8(units);
-    }
-    }
-    return {};
-}
-
-void IniDocument::CheckEncodable(std::string_view section, std::string_view key,
-                                 std::string_view value) const {
-    if (encoding_ != Encoding::Ansi) {
-        return;
-    }
-    for (const std::string_view text : {section, key, value}) {
-        if (!platform::IsAscii(text) && !platform::Utf8ToAnsiExact(text)) {
-            throw IniError("[" + platform::ValidUtf8(section) + "] " + platform::ValidUtf8(key) +
-                           ": the text \"" + platform::ValidUtf8(text) +
-                           "\" holds characters that the file's ANSI code page cannot represent");
-        }
-    }
-}
-
-std::string IniDocument::Encode(std::string_view utf8) const {
-    switch (encoding_) {
-    case Encoding::Ansi: {
-        // Every text written was checked by CheckEncodable: the conversion is exact.
-        std::optional<std::string> ansi = platform::Utf8ToAnsiExact(utf8);
-        return ansi ? std::move(*ansi) : platform::Utf8ToAnsi(utf8);
-    }
-    case Encoding::Utf8:
-        return std::string(utf8);
-    case Encoding::Utf16LE:
-    case Encoding::Utf16BE: {
-        const bool le = encoding_ == Encoding::Utf16LE;
-        std::string out;
-        for (const char16_t u : platform::Utf8ToUtf16(utf8)) {
-            const char lo = static_cast<char>(u & 0xFF);
-            const char hi = static_cast<char>(u >> 8);
-            out += le ? lo : hi;
-            out += le ? hi : lo;
-        }
-        return out;
-    }
-    }
-    return {};
-}
-
-std::string IniDocument::NewLineEnd() const {
-    for (const Section& s : sections_) {
-        for (const Line& l : s.lines) {
-            if (l.eolLength > 0) {
-                return std::string(l.End());
-            }
-        }
-    }
-    return Encode("\r\n");
-}
-
 // ---- parsing ----------------------------------------------------------------------------
 
 IniDocument IniDocument::FromBytes(std::string_view bytes) {
@@ -216,7 +89,16 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
         doc.bom_ = bytes.substr(0, 3);
     }
     const std::string_view body = bytes.substr(doc.bom_.size());
+    doc.Store(body); // every line's bytes are where they lie in the body
     const bool be = doc.encoding_ == Encoding::Utf16BE;
+    const auto Piece = [&doc](std::size_t at, std::size_t size, std::string_view eol) {
+        Line line;
+        line.at = static_cast<std::uint32_t>(at);
+        line.size = static_cast<std::uint32_t>(size);
+        line.SetEnd(eol);
+        doc.Measure(line);
+        return line;
+    };
     // The code unit at byte offset i, or a value that is neither CR nor LF past the end.
     auto unitAt = [&](std::size_t i) -> unsigned {
         if (i + unit > body.size()) {
@@ -231,7 +113,20 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
     };
     std::size_t start = 0;
     std::size_t i = 0;
+    // The 8-bit encodings: the next CR and the next LF at or after i (body.size() when none),
+    // each found by the library's byte search and looked for again only once passed.
+    const auto next = [&](char c) { return std::min(body.find(c, i), body.size()); };
+    std::size_t cr = next('\r');
+    std::size_t lf = next('\n');
     while (i + unit <= body.size()) {
+        if (unit == 1) {
+            cr = cr < i ? next('\r') : cr;
+            lf = lf < i ? next('\n') : lf;
+            i = std::min(cr, lf);
+            if (i == body.size()) {
+                break;
+            }
+        }
         const unsigned u = unitAt(i);
         if (u != '\r' && u != '\n') {
             i += unit;
@@ -241,12 +136,12 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
         if (u == '\r' && unitAt(end) == '\n') {
             end += unit;
         }
-        doc.AddLine(std::string(body.substr(start, i - start)), body.substr(i, end - i));
+        doc.AddLine(Piece(start, i - start, body.substr(i, end - i)));
         start = i = end;
     }
     if (start < body.size()) {
         // The last line without an end (in UTF-16 possibly with an odd byte, kept as it is).
-        doc.AddLine(std::string(body.substr(start)), {});
+        doc.AddLine(Piece(start, body.size() - start, {}));
     }
     return doc;
 }
@@ -254,6 +149,85 @@ IniDocument IniDocument::FromBytes(std::string_view bytes) {
 void IniDocument::Line::SetEnd(std::string_view e) {
     eolLength = static_cast<std::uint8_t>(std::min(e.size(), eol.size()));
     std::copy_n(e.begin(), eolLength, eol.begin());
+}
+
+std::uint32_t IniDocument::Store(std::string_view raw) {
+    if (raw.size() >= std::numeric_limits<std::uint32_t>::max() - text_.size()) {
+        throw std::length_error("an INI text of 4 GiB or more");
+    }
+    const auto at = static_cast<std::uint32_t>(text_.size());
+    text_ += raw;
+    return at;
+}
+
+bool IniDocument::EightBit() const {
+    return encoding_ == Encoding::Ansi || encoding_ == Encoding::Utf8;
+}
+
+void IniDocument::Measure(Line& line) const {
+    const std::string_view raw = Raw(line);
+    // The characters that shape a line ('[', ']', ';', '=', '"', blanks and control characters)
+    // are ASCII and never part of a longer character (in UTF-8, ANSI or UTF-16), so the line is
+    // split on its bytes (UTF-16: on its code units) as on its decoded text, and only the name or
+    // value asked for is decoded.
+    line.ascii = EightBit() && platform::IsAscii(raw);
+    std::string shape; // UTF-16: one byte per code unit, ASCII as it is, any other unit as 0x80
+    std::size_t unit = 1;
+    if (!EightBit()) {
+        unit = 2;
+        const bool le = encoding_ == Encoding::Utf16LE;
+        shape.assign(raw.size() / 2, '\x80');
+        for (std::size_t i = 0; i < shape.size(); ++i) {
+            const auto a = static_cast<unsigned char>(raw[2 * i]);
+            const auto b = static_cast<unsigned char>(raw[2 * i + 1]);
+            const unsigned u = le ? (a | (b << 8)) : ((a << 8) | b);
+            shape[i] = u < 0x80 ? static_cast<char>(u) : shape[i];
+        }
+    }
+    const std::string_view text = unit == 1 ? raw : std::string_view(shape);
+    const PartsView p = ParseText(text);
+    const auto offset = [&](std::string_view part) {
+        return part.empty() ? 0u : static_cast<std::uint32_t>((part.data() - text.data()) * unit);
+    };
+    line.kind = p.kind;
+    line.nameAt = offset(p.name);
+    line.nameSize = static_cast<std::uint32_t>(p.name.size() * unit);
+    line.valueAt = offset(p.value);
+    line.valueSize = static_cast<std::uint32_t>(p.value.size() * unit);
+}
+
+void IniDocument::Rewrite(Line& line, std::size_t keep, std::string_view tail) {
+    if (keep + tail.size() >= std::numeric_limits<std::uint32_t>::max() - text_.size()) {
+        throw std::length_error("an INI text of 4 GiB or more");
+    }
+    // The kept bytes are copied from text_ itself: with the room reserved first, the copy
+    // neither moves them nor needs a string in between.
+    text_.reserve(text_.size() + keep + tail.size());
+    const std::size_t from = line.at;
+    unused_ += line.size;
+    line.at = static_cast<std::uint32_t>(text_.size());
+    line.size = static_cast<std::uint32_t>(keep + tail.size());
+    text_.append(text_.data() + from, keep);
+    text_ += tail;
+    Measure(line);
+}
+
+void IniDocument::Compact() {
+    constexpr std::size_t kSmall = 4096;
+    if (unused_ <= kSmall || unused_ <= text_.size() / 2) {
+        return;
+    }
+    std::string kept;
+    kept.reserve(text_.size() - unused_);
+    for (Section& s : sections_) {
+        for (Line& l : s.lines) {
+            const std::string_view raw = Raw(l);
+            l.at = static_cast<std::uint32_t>(kept.size());
+            kept += raw;
+        }
+    }
+    text_ = std::move(kept);
+    unused_ = 0;
 }
 
 IniDocument::PartsView IniDocument::ParseText(std::string_view text) {
@@ -280,79 +254,129 @@ IniDocument::PartsView IniDocument::ParseText(std::string_view text) {
     return p;
 }
 
-bool IniDocument::ReadsAsItStands(std::string_view raw) const {
-    return (encoding_ == Encoding::Ansi || encoding_ == Encoding::Utf8) && platform::IsAscii(raw);
+template <class F> decltype(auto) IniDocument::WithName(const Line& line, F&& f) const {
+    const std::string_view name = Raw(line).substr(line.nameAt, line.nameSize);
+    if (line.ascii || (EightBit() && platform::IsAscii(name))) {
+        return f(name);
+    }
+    const std::string decoded = Decode(name);
+    return f(std::string_view(decoded));
+}
+
+bool IniDocument::NameIs(const Line& line, std::string_view folded) const {
+    return WithName(line, [&](std::string_view name) {
+        if (platform::IsAscii(name)) {
+            return platform::EqualsIgnoreCase(name, folded);
+        }
+        return Fold(name) == folded;
+    });
 }
 
 IniDocument::Parsed IniDocument::Parse(const Line& line) const {
-    const bool asItStands = ReadsAsItStands(line.raw);
-    const std::string text = asItStands ? std::string() : Decode(line.raw);
-    const PartsView v = ParseText(asItStands ? std::string_view(line.raw) : text);
-    return Parsed{v.kind, std::string(v.name), std::string(v.value)};
+    return Parsed{line.kind, WithName(line, [](std::string_view n) { return std::string(n); }),
+                  ValueOf(line)};
 }
 
 std::string IniDocument::ValueOf(const Line& line) const {
-    if (ReadsAsItStands(line.raw)) {
-        return std::string(ParseText(line.raw).value);
-    }
-    return Parse(line).value;
+    const std::string_view value = Raw(line).substr(line.valueAt, line.valueSize);
+    return line.ascii || (EightBit() && platform::IsAscii(value)) ? std::string(value)
+                                                                  : Decode(value);
 }
 
-IniDocument::Line IniDocument::MakeLine(std::string raw, std::string_view eol) const {
+IniDocument::Line IniDocument::MakeLine(std::initializer_list<std::string_view> parts,
+                                        std::string_view eol) {
     Line line;
-    line.raw = std::move(raw);
+    line.at = static_cast<std::uint32_t>(text_.size());
+    const bool asTheyStand =
+        EightBit() && std::all_of(parts.begin(), parts.end(),
+                                  [](std::string_view p) { return platform::IsAscii(p); });
+    if (asTheyStand) {
+        // ASCII is its own encoding in an 8-bit text: the parts go into text_ as they are.
+        for (const std::string_view part : parts) {
+            Store(part);
+        }
+    } else {
+        std::string utf8;
+        for (const std::string_view part : parts) {
+            utf8 += part;
+        }
+        Store(Encode(utf8));
+    }
+    line.size = static_cast<std::uint32_t>(text_.size() - line.at);
     line.SetEnd(eol);
-    line.kind = Parse(line).kind;
+    Measure(line);
     return line;
 }
 
 // Indexes the line as it goes in, so that loading parses each line once.
-void IniDocument::AddLine(std::string raw, std::string_view eol) {
-    Line line;
-    line.raw = std::move(raw);
-    line.SetEnd(eol);
-    const bool asItStands = ReadsAsItStands(line.raw);
-    const std::string text = asItStands ? std::string() : Decode(line.raw);
-    const PartsView parsed = ParseText(asItStands ? std::string_view(line.raw) : text);
-    line.kind = parsed.kind;
+void IniDocument::AddLine(Line line) {
     if (line.kind == Kind::Header) {
-        sectionIndex_.try_emplace(Fold(parsed.name), sections_.size());
-        sections_.emplace_back().lines.push_back(std::move(line));
+        WithName(line, [&](std::string_view name) {
+            WithFolded(name, [&](std::string_view f) {
+                sections_.emplace_back().lines.push_back(line);
+                sectionIndex_.Add(HashOf(f), sections_.size() - 1,
+                                  [&](std::size_t i) { return NameIs(sections_[i].lines[0], f); });
+            });
+        });
         return;
     }
     Section& s = sections_.back();
+    s.lines.push_back(line);
     if (line.kind == Kind::Key && sections_.size() > 1) {
-        s.keys.try_emplace(Fold(parsed.name), s.lines.size());
+        WithName(line, [&](std::string_view name) { IndexKey(s, s.lines.size() - 1, name); });
     }
-    s.lines.push_back(std::move(line));
+}
+
+void IniDocument::IndexKey(Section& s, std::size_t line, std::string_view name) const {
+    WithFolded(name, [&](std::string_view f) {
+        s.keys.Add(HashOf(f), line, [&](std::size_t i) { return NameIs(s.lines[i], f); });
+    });
 }
 
 void IniDocument::IndexKeys(Section& s) const {
-    s.keys.clear();
+    s.keys.Clear();
     for (std::size_t i = 0; i < s.lines.size(); ++i) {
         if (s.lines[i].kind == Kind::Key) {
-            s.keys.try_emplace(Fold(Parse(s.lines[i]).name), i);
+            WithName(s.lines[i], [&](std::string_view name) { IndexKey(s, i, name); });
         }
     }
 }
 
 void IniDocument::IndexSectionNames() {
-    sectionIndex_.clear();
+    sectionIndex_.Clear();
     for (std::size_t i = 1; i < sections_.size(); ++i) {
-        sectionIndex_.try_emplace(Fold(Parse(sections_[i].lines[0]).name), i);
+        WithName(sections_[i].lines[0], [&](std::string_view name) {
+            WithFolded(name, [&](std::string_view f) {
+                sectionIndex_.Add(HashOf(f), i,
+                                  [&](std::size_t j) { return NameIs(sections_[j].lines[0], f); });
+            });
+        });
     }
 }
 
 // ---- reading ----------------------------------------------------------------------------
 
+std::optional<std::size_t> IniDocument::SectionIndex(std::string_view section) const {
+    return WithFolded(section, [&](std::string_view f) {
+        return sectionIndex_.Find(HashOf(f),
+                                  [&](std::size_t i) { return NameIs(sections_[i].lines[0], f); });
+    });
+}
+
+std::optional<std::size_t> IniDocument::KeyIndex(const Section& s, std::string_view key) const {
+    return WithFolded(key, [&](std::string_view f) {
+        return s.keys.Find(HashOf(f), [&](std::size_t i) { return NameIs(s.lines[i], f); });
+    });
+}
+
 const IniDocument::Section* IniDocument::FindSection(std::string_view section) const {
-    const auto it = WithFolded(section, [&](std::string_view f) { return sectionIndex_.find(f); });
-    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    const std::optional<std::size_t> i = SectionIndex(section);
+    return i ? &sections_[*i] : nullptr;
 }
 
 IniDocument::Section* IniDocument::FindSection(std::string_view section) {
-    const auto it = WithFolded(section, [&](std::string_view f) { return sectionIndex_.find(f); });
-    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
+    const std::optional<std::size_t> i = SectionIndex(section);
+    return i ? &sections_[*i] : nullptr;
 }
 
 const IniDocument::Line* IniDocument::FindKey(std::string_view section,
@@ -361,8 +385,8 @@ const IniDocument::Line* IniDocument::FindKey(std::string_view section,
     if (s == nullptr) {
         return nullptr;
     }
-    const auto it = WithFolded(key, [&](std::string_view f) { return s->keys.find(f); });
-    return it == s->keys.end() ? nullptr : &s->lines[it->second];
+    const std::optional<std::size_t> i = KeyIndex(*s, key);
+    return i ? &s->lines[*i] : nullptr;
 }
 
 std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
@@ -403,7 +427,7 @@ std::vector<std::string> IniDocument::ReadSections() const {
     std::vector<std::string> names;
     for (std::size_t i = 1; i < sections_.size(); ++i) {
         std::string name = Parse(sections_[i].lines[0]).name;
-        if (sectionIndex_.at(Fold(name)) == i) {
+        if (SectionIndex(name) == i) {
             names.push_back(std::move(name));
         }
     }
@@ -418,7 +442,7 @@ std::vector<std::string> IniDocument::ReadSection(std::string_view section) cons
                 continue;
             }
             std::string name = Parse(s->lines[i]).name;
-            if (s->keys.at(Fold(name)) == i) {
+            if (KeyIndex(*s, name) == i) {
                 names.push_back(std::move(name));
             }
         }
@@ -437,12 +461,14 @@ IniDocument::Line* IniDocument::LastLine() {
     return nullptr;
 }
 
-void IniDocument::EndLine(Line& line, std::string_view eol) const {
+void IniDocument::EndLine(Line& line, std::string_view eol) {
     // A UTF-16 file cut in the middle of a character ends in half a code unit, which reads as
     // nothing; text written after it would be shifted by one byte and unreadable, so it goes.
-    const std::size_t unit =
+    const std::uint32_t unit =
         encoding_ == Encoding::Utf16LE || encoding_ == Encoding::Utf16BE ? 2 : 1;
-    line.raw.resize(line.raw.size() - line.raw.size() % unit);
+    unused_ += line.size % unit;
+    line.size -= line.size % unit;
+    Measure(line);
     line.SetEnd(eol);
 }
 
@@ -452,37 +478,34 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
     CheckEncodable(section, key, value);
     Section* s = FindSection(section);
     if (s != nullptr) {
-        if (const auto it = WithFolded(key, [&](std::string_view f) { return s->keys.find(f); });
-            it != s->keys.end()) {
+        if (const std::optional<std::size_t> i = KeyIndex(*s, key)) {
             // Keep the line's own bytes up to its '=' and replace only what follows.
-            Line& line = s->lines[it->second];
+            Line& line = s->lines[*i];
             const std::string eq = Encode("=");
-            std::size_t pos = line.raw.find(eq);
-            while (pos != line.raw.npos && pos % eq.size() != 0) {
-                pos = line.raw.find(eq, pos + 1);
+            const std::string_view old = Raw(line);
+            std::size_t pos = old.find(eq);
+            while (pos != old.npos && pos % eq.size() != 0) {
+                pos = old.find(eq, pos + 1);
             }
-            if (pos == line.raw.npos) {
-                line.raw = line.raw.substr(0, pos + eq.size()) + Encode(value);
-            } else {
-                line.raw.resize(pos + eq.size()); // a .col save rewrites hundreds of values
-                line.raw += Encode(value);
-            }
+            Rewrite(line, std::min(old.size(), pos + eq.size()), Encode(value));
+            Compact(); // a .col save rewrites hundreds of values
             return;
         }
     }
     const std::string eol = NewLineEnd();
-    Line added = MakeLine(Encode(std::string(Trim(key)) + "=" + std::string(value)), eol);
+    Line added = MakeLine({Trim(key), "=", value}, eol);
     if (s == nullptr) {
         if (Line* last = LastLine(); last != nullptr && last->eolLength == 0) {
             EndLine(*last, eol);
         }
         Section& fresh = sections_.emplace_back();
-        std::string header = "[";
-        header += Trim(section);
-        header += ']';
-        fresh.lines.push_back(MakeLine(Encode(header), eol));
-        fresh.lines.push_back(std::move(added));
-        sectionIndex_.try_emplace(Fold(section), sections_.size() - 1);
+        fresh.lines.push_back(MakeLine({"[", Trim(section), "]"}, eol));
+        fresh.lines.push_back(added);
+        const std::size_t at = sections_.size() - 1;
+        WithFolded(section, [&](std::string_view f) {
+            sectionIndex_.Add(HashOf(f), at,
+                              [&](std::size_t i) { return NameIs(sections_[i].lines[0], f); });
+        });
         IndexKeys(fresh);
         return;
     }
@@ -495,9 +518,8 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
     }
     // Only blank lines follow `at`, so no indexed key moves; the new key is indexed as it
     // reads back.
-    const std::string folded = Fold(Parse(added).name);
-    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(added));
-    s->keys.try_emplace(folded, at);
+    s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), added);
+    WithName(s->lines[at], [&](std::string_view name) { IndexKey(*s, at, name); });
 }
 
 void IniDocument::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
@@ -513,30 +535,38 @@ bool IniDocument::DeleteKey(std::string_view section, std::string_view key) {
     if (s == nullptr) {
         return false;
     }
-    const auto it = s->keys.find(Fold(key));
-    if (it == s->keys.end()) {
+    const std::optional<std::size_t> i = KeyIndex(*s, key);
+    if (!i) {
         return false;
     }
-    s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(it->second));
+    unused_ += s->lines[*i].size;
+    s->lines.erase(s->lines.begin() + static_cast<std::ptrdiff_t>(*i));
     IndexKeys(*s);
+    Compact();
     return true;
 }
 
 bool IniDocument::EraseSection(std::string_view section) {
-    const auto it = sectionIndex_.find(Fold(section));
-    if (it == sectionIndex_.end()) {
+    const std::optional<std::size_t> i = SectionIndex(section);
+    if (!i) {
         return false;
     }
-    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    for (const Line& l : sections_[*i].lines) {
+        unused_ += l.size;
+    }
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(*i));
     IndexSectionNames(); // the key indexes of the other sections stay as they are
+    Compact();
     return true;
 }
 
 std::string IniDocument::ToBytes() const {
-    std::string out = bom_;
+    std::string out;
+    out.reserve(bom_.size() + text_.size() - unused_);
+    out += bom_;
     for (const Section& s : sections_) {
         for (const Line& l : s.lines) {
-            out += l.raw;
+            out += Raw(l);
             out += l.End();
         }
     }

@@ -13,16 +13,17 @@
 // is taken from the byte-order mark: UTF-16 (LE or BE) or UTF-8 when there is one, else the
 // system ANSI code page (Windows-1252 on Linux).
 // Parsing is linear in the size of the text and never fails; sizes are bounded by the callers
-// (kMaxIniFileBytes).
+// (kMaxIniFileBytes).  A text that would reach 4 GiB, read or written, throws std::length_error.
+#include "datafolder/IniNameTable.h"
 #include "platform/Regional.h"
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace sorvane {
@@ -87,13 +88,20 @@ class IniDocument {
 
   private:
     enum class Kind : std::uint8_t { Blank, Comment, Header, Key, Other };
-    // Kept small: a file of blank lines must not cost much more than its size.  Names and
-    // values are decoded from `raw` when they are asked for.
+    // Kept small: a file of blank lines must not cost much more than its size.  The bytes of
+    // every line live in one text (text_); a line also keeps where its name and value lie, so
+    // that a lookup never parses it again (and decodes only a part that is not ASCII).
     struct Line {
-        std::string raw;           // the line's bytes in the file's encoding, without its end
+        std::uint32_t at = 0; // the line's bytes in the file's encoding: text_[at, at + size)
+        std::uint32_t size = 0;
+        std::uint32_t nameAt = 0; // name and value as byte offsets into the line
+        std::uint32_t nameSize = 0;
+        std::uint32_t valueAt = 0;
+        std::uint32_t valueSize = 0;
         std::array<char, 4> eol{}; // its end as stored ("\r\n", "\n", "\r", UTF-16 forms)
         std::uint8_t eolLength = 0;
         Kind kind = Kind::Blank;
+        bool ascii = true; // an 8-bit text's ASCII line: name and value read as they stand
         std::string_view End() const { return {eol.data(), eolLength}; }
         void SetEnd(std::string_view e);
     };
@@ -102,17 +110,9 @@ class IniDocument {
         std::string name;  // Key: the trimmed key as written; Header: the trimmed section name
         std::string value; // Key: the value, trimmed and unquoted
     };
-    // Looks folded names up by std::string_view, so that a lookup needs no string of its own.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
-    using NameIndex = std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>>;
     struct Section {
         std::vector<Line> lines; // lines[0] is the header, except in sections_[0]
-        NameIndex keys;          // folded key -> first line
+        IniNameTable keys;       // folded key -> first line
     };
     // A line's parts as views into its decoded text.
     struct PartsView {
@@ -122,15 +122,32 @@ class IniDocument {
     };
 
     static PartsView ParseText(std::string_view text);
-    // The 8-bit encodings (ANSI, UTF-8) keep ASCII as it stands: an ASCII line needs no decoding.
-    bool ReadsAsItStands(std::string_view raw) const;
+    std::string_view Raw(const Line& line) const { return {text_.data() + line.at, line.size}; }
+    // Appends bytes for a line (never a view into text_ itself) and returns where they start.
+    std::uint32_t Store(std::string_view raw);
+    // Sets the line's kind and where its name and value lie.
+    void Measure(Line& line) const;
+    bool EightBit() const;
+    // Gives the line new bytes, its first `keep` bytes followed by `tail` (which must not lie in
+    // text_); its old bytes become unused.
+    void Rewrite(Line& line, std::size_t keep, std::string_view tail);
+    // Drops the bytes no line uses once they are the larger part of text_.
+    void Compact();
+    // Calls f with the line's name as UTF-8 (a view valid during the call only).
+    template <class F> decltype(auto) WithName(const Line& line, F&& f) const;
+    // True when the line's name (a key's, or a header's section name) folds to `folded`.
+    bool NameIs(const Line& line, std::string_view folded) const;
     // The value of a Key line.
     std::string ValueOf(const Line& line) const;
     Parsed Parse(const Line& line) const;
-    Line MakeLine(std::string raw, std::string_view eol) const;
-    void AddLine(std::string raw, std::string_view eol);
+    // A new line of the parts' UTF-8 text, stored in the file's encoding.
+    Line MakeLine(std::initializer_list<std::string_view> parts, std::string_view eol);
+    void AddLine(Line line);
+    void IndexKey(Section& s, std::size_t line, std::string_view name) const;
     void IndexKeys(Section& s) const;
     void IndexSectionNames();
+    std::optional<std::size_t> SectionIndex(std::string_view section) const;
+    std::optional<std::size_t> KeyIndex(const Section& s, std::string_view key) const;
     const Section* FindSection(std::string_view section) const;
     Section* FindSection(std::string_view section);
     const Line* FindKey(std::string_view section, std::string_view key) const;
@@ -141,12 +158,14 @@ class IniDocument {
                         std::string_view value) const;
     std::string NewLineEnd() const;
     Line* LastLine();
-    void EndLine(Line& line, std::string_view eol) const;
+    void EndLine(Line& line, std::string_view eol);
 
     Encoding encoding_ = Encoding::Ansi;
     std::string bom_;
+    std::string text_;                         // the bytes of the lines, in the file's encoding
+    std::size_t unused_ = 0;                   // bytes of text_ that no line uses any more
     std::vector<Section> sections_{Section{}}; // sections_[0]: lines before the first section
-    NameIndex sectionIndex_;                   // folded name -> first section
+    IniNameTable sectionIndex_;                // folded name -> first section
 };
 
 } // namespace sorvane

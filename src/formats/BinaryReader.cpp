@@ -63,31 +63,31 @@ std::string BinaryReader::ReadAnsiString(int len) {
 
 namespace {
 std::string WideToUtf8(const std::uint8_t* p, std::size_t units, bool cutAtNul) {
-    // Most stored text is ASCII: copied straight, without a UTF-16 copy of its own.
+    const auto unit = [p](std::size_t i) {
+        return static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    };
     std::size_t n = units;
     if (cutAtNul) {
         n = 0;
-        while (n < units && (p[2 * n] | p[2 * n + 1]) != 0) {
+        while (n < units && unit(n) != 0) {
             ++n;
         }
     }
+    // Most stored texts are ASCII: their units are copied as they are, with no text in between
+    // (and a fixed field's text holds only its own length, not the field's).
     std::string text(n, '\0');
     bool ascii = true;
     for (std::size_t i = 0; i < n; ++i) {
-        ascii = ascii && p[2 * i + 1] == 0 && p[2 * i] < 0x80;
-        text[i] = static_cast<char>(p[2 * i]);
+        const char16_t c = unit(i);
+        ascii = ascii && c < 0x80;
+        text[i] = static_cast<char>(c);
     }
     if (ascii) {
         return text;
     }
-    std::u16string w;
-    w.reserve(units);
-    for (std::size_t i = 0; i < units; ++i) {
-        const auto c = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
-        if (cutAtNul && c == 0) {
-            break;
-        }
-        w.push_back(c);
+    std::u16string w(n, u'\0');
+    for (std::size_t i = 0; i < n; ++i) {
+        w[i] = unit(i);
     }
     return platform::Utf16ToUtf8(w);
 }

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -16,8 +17,21 @@ template <class T> void StoreLE(std::vector<std::uint8_t>& out, T v) {
                            std::conditional_t<sizeof(T) == 2, std::uint16_t, std::uint8_t>>>;
     U u;
     std::memcpy(&u, &v, sizeof u);
+    const std::size_t at = out.size();
+    out.resize(at + sizeof(T));
     for (std::size_t i = 0; i < sizeof(T); ++i) {
-        out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+        out[at + i] = static_cast<std::uint8_t>(u >> (8 * i));
+    }
+}
+
+// The UTF-16 code units of `v` in little-endian order, padded with NULs to `units` units.
+void StoreUnits(std::vector<std::uint8_t>& out, std::u16string_view v, std::size_t units) {
+    const std::size_t at = out.size();
+    out.resize(at + 2 * units, 0);
+    const std::size_t n = std::min(units, v.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        out[at + 2 * i] = static_cast<std::uint8_t>(v[i] & 0xFF);
+        out[at + 2 * i + 1] = static_cast<std::uint8_t>(v[i] >> 8);
     }
 }
 } // namespace
@@ -67,15 +81,11 @@ void BinaryWriter::Write(std::u16string_view v) {
         Write(std::uint8_t{0xFF});
         Write(static_cast<std::uint16_t>(v.size()));
     }
-    for (char16_t c : v) {
-        Write(c);
-    }
+    StoreUnits(bytes_, v, v.size());
 }
 
 void BinaryWriter::Write(std::u16string_view v, int len) {
-    for (int i = 0; i < len; ++i) {
-        Write(static_cast<std::size_t>(i) < v.size() ? v[static_cast<std::size_t>(i)] : u'\0');
-    }
+    StoreUnits(bytes_, v, static_cast<std::size_t>(std::max(len, 0)));
 }
 
 void BinaryWriter::WriteString(std::string_view utf8) {

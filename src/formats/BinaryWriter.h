@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sorvane {
@@ -39,6 +40,8 @@ class BinaryWriter {
     void WriteBytes(std::string_view raw);
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+    // Hands the buffer over (the writer is empty afterwards).
+    std::vector<std::uint8_t> TakeBytes() { return std::move(bytes_); }
     std::size_t Size() const { return bytes_.size(); }
     // Stores the whole buffer to `path`, replacing the file atomically; throws
     // platform::FileError when it cannot be written (the old file is then untouched).

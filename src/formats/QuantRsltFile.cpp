@@ -220,7 +220,7 @@ void TQuant_RsltFile_MemMap::Serialize(BinaryWriter& ar, int nVersion) const {
 std::vector<std::uint8_t> TQuant_RsltFile_MemMap::SaveToMemory() const {
     BinaryWriter w;
     Serialize(w, 0);
-    return w.Bytes();
+    return w.TakeBytes();
 }
 
 void TQuant_RsltFile_MemMap::Save() const {

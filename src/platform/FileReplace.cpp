@@ -36,8 +36,10 @@ void SyncToDisk(const fs::path& file) {
 
 std::string TemporaryWritePath(std::string_view target) {
     static std::atomic<unsigned> serial{0};
-    std::random_device rd;
-    const unsigned n = (rd() % 900000u) + 100000u + (serial++ % 1000u) * 1000000u;
+    // Seeded once per thread: a random device per name cost system calls on every write.
+    thread_local std::minstd_rand random{std::random_device{}()};
+    const auto n =
+        static_cast<unsigned>((random() % 900000u) + 100000u + (serial++ % 1000u) * 1000000u);
     return std::string(target) + ".~sv" + std::to_string(n) + ".tmp";
 }
 

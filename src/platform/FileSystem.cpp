@@ -218,8 +218,10 @@ namespace {
 
 std::string TemporaryNameFor(const fs::path& target) {
     static std::atomic<unsigned> serial{0};
-    std::random_device rd;
-    const unsigned n = (rd() % 900000u) + 100000u + (serial++ % 1000u) * 1000000u;
+    // Seeded once per thread: a random device per name cost system calls on every write.
+    thread_local std::minstd_rand random{std::random_device{}()};
+    const auto n =
+        static_cast<unsigned>((random() % 900000u) + 100000u + (serial++ % 1000u) * 1000000u);
     return FromFsPath(target.filename()) + ".~sv" + std::to_string(n) + ".tmp";
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace sorvane::platform {
@@ -168,13 +169,41 @@ std::string Utf8ToCp1252(std::string_view utf8) {
     return out;
 }
 
-bool IsAscii(std::string_view s) {
-    for (const char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
+namespace {
+
+// The ASCII letters of eight bytes in upper case, the other bytes as they are, without a branch
+// per byte (names are folded on every INI lookup).
+std::uint64_t UpperWord(std::uint64_t x) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    const std::uint64_t low7 = x & ~kHigh;
+    const std::uint64_t atLeastA = low7 + 0x1F1F1F1F1F1F1F1Fu; // high bit: byte >= 'a'
+    const std::uint64_t aboveZ = low7 + 0x0505050505050505u;   // high bit: byte > 'z'
+    const std::uint64_t lower = atLeastA & ~aboveZ & ~x & kHigh;
+    return x ^ (lower >> 2); // 0x80 >> 2 is the case bit 0x20
+}
+
+// Calls f(word, offset, bytes) for each eight bytes of s (the last word zero-padded).
+template <class F> void ForEachWord(std::string_view s, F&& f) {
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, s.data() + i, 8);
+        f(x, i, std::size_t{8});
     }
-    return true;
+    if (i < s.size()) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, s.data() + i, s.size() - i);
+        f(x, i, s.size() - i);
+    }
+}
+
+} // namespace
+
+bool IsAscii(std::string_view s) {
+    // Eight bytes at a time (every line and name of an INI text is tested).
+    std::uint64_t high = 0;
+    ForEachWord(s, [&high](std::uint64_t x, std::size_t, std::size_t) { high |= x; });
+    return (high & 0x8080808080808080u) == 0;
 }
 
 std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8) {
@@ -257,7 +286,16 @@ std::string ValidUtf8(std::string_view s) {
 std::string Utf16ToUtf8(std::u16string_view utf16) {
     std::string out;
     out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
+    // An ASCII start is copied unit for unit; the rest is decoded.
+    std::size_t i = 0;
+    while (i < utf16.size() && utf16[i] < 0x80) {
+        ++i;
+    }
+    out.resize(i);
+    for (std::size_t k = 0; k < i; ++k) {
+        out[k] = static_cast<char>(utf16[k]);
+    }
+    for (; i < utf16.size(); ++i) {
         const char16_t u = utf16[i];
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
             utf16[i + 1] <= 0xDFFF) {
@@ -274,6 +312,9 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
+    if (IsAscii(utf8)) {
+        return std::u16string(utf8.begin(), utf8.end());
+    }
     std::u16string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
@@ -288,11 +329,16 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     return out;
 }
 
+void AsciiUpperTo(std::string_view s, char* out) {
+    ForEachWord(s, [out](std::uint64_t x, std::size_t at, std::size_t n) {
+        const std::uint64_t upper = UpperWord(x);
+        std::memcpy(out + at, &upper, n);
+    });
+}
+
 std::string AsciiUpper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        c = ToUpperAscii(c);
-    }
+    std::string out(s.size(), '\0');
+    AsciiUpperTo(s, out.data());
     return out;
 }
 
@@ -308,12 +354,13 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    bool same = true;
+    ForEachWord(a, [&](std::uint64_t x, std::size_t at, std::size_t n) {
+        std::uint64_t y = 0;
+        std::memcpy(&y, b.data() + at, n);
+        same = same && UpperWord(x) == UpperWord(y);
+    });
+    return same;
 }
 
 std::string UpperForCompare(std::string_view utf8) {

@@ -45,6 +45,8 @@ std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8);
 
 // ASCII-only case folding, as used for comparing INI keys, paths and names.
 std::string AsciiUpper(std::string_view s);
+// AsciiUpper into `out` (s.size() bytes), without a string of its own.
+void AsciiUpperTo(std::string_view s, char* out);
 std::string AsciiLower(std::string_view s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // Unicode-aware upper-casing of a UTF-8 text for case-insensitive comparison of names and paths

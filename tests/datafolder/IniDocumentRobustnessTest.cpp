@@ -76,5 +76,63 @@ TEST(IniDocumentRobustness, ValueEndsAtNul) {
     }
 }
 
+// Lines are split on their bytes (UTF-16: code units) and only the name or value asked for is
+// decoded: what is read must be what the decoded line says, also around bytes or units that
+// are not a whole character.
+TEST(IniDocumentRobustness, LinesReadAsTheirDecodedText) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"ANSI name and value", "[Se\xE7\xE3o]\r\n Caf\xE9 = cr\xE8me \r\n", "SE\u00C7\u00C3O",
+         "caf\u00C9", "cr\u00E8me"},
+        {"UTF-8 cut lead byte before '='", "\xEF\xBB\xBF[s]\nk\xE2=v\n", "S", "K\uFFFD", "v"},
+        {"UTF-8 cut character in quotes", "\xEF\xBB\xBF[s]\n\xC3\xA9t\xC3\xA9 = \"\xE2\x82\" \n",
+         "s", "\u00C9T\u00C9", "\uFFFD"},
+        {"UTF-8 stray continuation byte in a header", "\xEF\xBB\xBF[\x80x]\nk=1\n", "\uFFFDX", "k",
+         "1"},
+        // UTF-16LE: [s] Ké=<unpaired high surrogate>; BE: [s] k="<U+4E2D>" and half a unit
+        {"UTF-16LE", std::string("\xFF\xFE[\0s\0]\0\n\0K\0\xE9\0=\0\x00\xD8\n\0", 20), "S",
+         "k\u00C9", "\uFFFD"},
+        {"UTF-16BE quoted", std::string("\xFE\xFF\0[\0s\0]\0\n\0k\0=\0\"\x4E\x2D\0\"\0", 21), "s",
+         "K", "\u4E2D"},
+    };
+    for (const Case& c : cases) {
+        const IniDocument ini = IniDocument::FromBytes(c.bytes);
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "<none>"), c.value) << c.name;
+        ASSERT_EQ(ini.ReadSections().size(), 1u) << c.name;
+        EXPECT_EQ(ini.ReadSection(ini.ReadSections().front()).size(), 1u) << c.name;
+        EXPECT_EQ(ini.ToBytes(), c.bytes) << c.name;
+    }
+}
+
+// Rewritten values leave their old bytes behind until the engine drops them; the lines that
+// stay must keep their own bytes and be found by name afterwards.
+TEST(IniDocumentRobustness, ManyRewritesKeepEveryOtherLine) {
+    IniDocument ini = IniDocument::FromBytes("; head\r\n[A]\r\nKeep=1\r\nValue=0\r\n"
+                                             "[B]\r\nOther=\"q\"\r\n");
+    std::string last;
+    for (int i = 0; i < 3000; ++i) {
+        last = std::string(static_cast<std::size_t>(i % 40), 'x') + std::to_string(i);
+        ini.WriteString("a", "VALUE", last);
+        if (i % 500 == 0) {
+            ini.WriteString("C", "Gone", "soon");
+            ASSERT_TRUE(ini.EraseSection("c"));
+        }
+    }
+    const std::string want =
+        "; head\r\n[A]\r\nKeep=1\r\nValue=" + last + "\r\n[B]\r\nOther=\"q\"\r\n";
+    EXPECT_EQ(ini.ToBytes(), want);
+    EXPECT_EQ(ini.ReadString("A", "Keep", "?"), "1");
+    EXPECT_EQ(ini.ReadString("b", "other", "?"), "q");
+    EXPECT_TRUE(ini.DeleteKey("A", "Keep"));
+    EXPECT_EQ(ini.ReadString("A", "Value", "?"), last);
+    EXPECT_EQ(IniDocument::FromBytes(ini.ToBytes()).ReadString("A", "Value", "?"), last);
+}
+
 } // namespace
 } // namespace sorvane

@@ -106,6 +106,31 @@ TEST(TextCase, ComparesIgnoringCase) {
     EXPECT_EQ(Trim("  a b \t"), "a b");
 }
 
+// The ASCII test and the folding work on eight bytes at a time: every byte value, at every
+// place in and after a word, must count and fold as the one-byte rule says (letters only; '@',
+// '[', '`', '{' and bytes from 0x80 on stay).
+TEST(TextCase, FoldsEveryByteLikeTheOneByteRule) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    for (std::size_t length = 1; length <= 17; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (int b = 0; b < 256; ++b) {
+                std::string s(length, 'q');
+                s[at] = static_cast<char>(b);
+                std::string want = s;
+                for (char& c : want) {
+                    c = upper(c);
+                }
+                ASSERT_EQ(IsAscii(s), b < 0x80) << "byte " << b << " at " << at;
+                ASSERT_EQ(AsciiUpper(s), want) << "byte " << b << " at " << at;
+                ASSERT_TRUE(EqualsIgnoreCase(s, want)) << "byte " << b << " at " << at;
+                std::string other = want;
+                other[at] = static_cast<char>(upper(static_cast<char>(b)) ^ 0x01);
+                ASSERT_FALSE(EqualsIgnoreCase(s, other)) << "byte " << b << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(DateTime, EncodesTheSerialAndBack) {
     struct Case {
         DateTimeParts parts;
