@@ -59,9 +59,6 @@ bool TXFile::Refresh(bool MustExist) {
 }
 
 bool TXFile::LoadMissing() {
-    if (isLoaded_ && loadedMissing_) {
-        return true; // missing then and now: the empty object stands
-    }
     ++loadCount_;
     log_.Write("Load " + fileName_);
     const TLogIndent indent(log_);
@@ -71,7 +68,6 @@ bool TXFile::LoadMissing() {
     isLoaded_ = false;
     LoadMissingAction();
     isLoaded_ = true;
-    loadedMissing_ = true;
     return true;
 }
 
@@ -97,7 +93,6 @@ bool TXFile::LoadAt(bool MustExist, std::optional<platform::FileTime> queried) {
     log_.Write("Load " + fileName_);
     const TLogIndent indent(log_);
     isLoaded_ = false;
-    loadedMissing_ = false;
     lastError_.clear();
     modifiedTime_.reset();
     // The time is taken before the content is read (or was, by the caller's query that found the

@@ -82,8 +82,8 @@ class TXFile {
     // IsModified, also giving the time it read (when it read one) and whether the file is
     // missing.
     bool CheckModified(bool MustExist, std::optional<platform::FileTime>* queried, bool* missing);
-    // Load of a file that is not required and was just found missing (LoadMissingAction); one
-    // that was missing at its last load too is left as it is.
+    // Load of a file that is not required and was just found missing: logged and counted as
+    // every load, but the object is made by LoadMissingAction without asking again.
     bool LoadMissing();
     // Load with the last-write time already read just before (nullopt: read it now).
     bool LoadAt(bool MustExist, std::optional<platform::FileTime> queried);
@@ -92,7 +92,6 @@ class TXFile {
     TLog& log_;
     bool exists_ = false;
     bool isLoaded_ = false;
-    bool loadedMissing_ = false; // the last load found the file missing (LoadMissing)
     bool foundForLoad_ = false;
     std::string lastError_;
     std::optional<platform::FileTime> modifiedTime_;

@@ -94,11 +94,11 @@ TEST_F(DataFileTest, MissingOptionalFilesAreNoFailure) {
     EXPECT_TRUE(file.Refresh());
     EXPECT_TRUE(file.Messages.empty());
 
-    // The missing comment file loads empty once; it is read as soon as it appears, and empty
-    // again once it is gone.
-    const std::uint64_t loads = file.QuantInf->LoadCount();
+    // The missing comment file loads empty on every refresh without being read; it is read as
+    // soon as it appears, and empty again once it is gone.
+    platform::ResetFileAccessCounts();
     EXPECT_TRUE(file.Refresh());
-    EXPECT_EQ(file.QuantInf->LoadCount(), loads);
+    EXPECT_EQ(platform::GetFileAccessCounts().reads, 0u);
     ASSERT_NE(file.QuantInf->mem(), nullptr);
     EXPECT_FALSE(file.QuantInf->mem()->SectionExists("Review"));
     const std::string inf = file.QuantInf->FileName();
@@ -178,7 +178,7 @@ TEST_F(DataFileTest, UnchangedFolderIsRefreshedWithoutReadingAndAChangedFileIsRe
 
 TEST_F(DataFileTest, UnchangedRefreshQueriesEachWatchedFileOnce) {
     // One time query per watched file, whether it exists or not: a missing comment file (which
-    // is optional) is told by its query and its empty INI stands.
+    // is optional) is told by its query and loads empty without another.
     // A missing required file fails again on every refresh (its load asks once more), and is
     // never read.
     struct Case {
