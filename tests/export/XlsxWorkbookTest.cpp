@@ -68,9 +68,13 @@ TEST(XlsxWorkbook, ASaveCutShortByTheDiskFailsAndKeepsTheOldWorkbook) {
             << entry.path();
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
-    // With room enough the same workbook is written.
+    // With room enough the same workbook is written.  Its size may differ from the probe's by a
+    // byte or two: the document properties hold the time of the save, and a different second
+    // can compress to another length.
     EXPECT_EQ(SaveUnderSizeLimit(book, path, whole * 100), 0);
-    EXPECT_EQ(std::filesystem::file_size(path), whole);
+    const auto written = std::filesystem::file_size(path);
+    EXPECT_LE(written > whole ? written - whole : whole - written, 16u);
+    EXPECT_EQ(ReadText(path).substr(0, 2), "PK");
 }
 #endif
 
