@@ -102,9 +102,15 @@ bool TXFile::LoadAt(bool MustExist, std::optional<platform::FileTime> queried) {
     bool missing = false;
     const auto before = queried ? queried : platform::LastWriteTime(fileName_, &reason, &missing);
     foundForLoad_ = before.has_value();
+    struct ForgetFound {
+        bool& found;
+        ~ForgetFound() { found = false; }
+    };
     try {
-        LoadAction();
-        foundForLoad_ = false;
+        {
+            const ForgetFound forget{foundForLoad_};
+            LoadAction();
+        }
         isLoaded_ = true;
         if (before) {
             modifiedTime_ = before;
@@ -117,14 +123,12 @@ bool TXFile::LoadAt(bool MustExist, std::optional<platform::FileTime> queried) {
             LogFailure(fileName_ + ": cannot read the file's last-write time");
         }
     } catch (const std::exception& e) {
-        foundForLoad_ = false;
         if (MustExist) {
             const auto* fileError = dynamic_cast<const platform::FileError*>(&e);
             lastError_ = fileError != nullptr ? platform::LastSystemErrorText() : e.what();
             LogFailure(e.what());
         }
     } catch (...) {
-        foundForLoad_ = false;
         if (MustExist) {
             lastError_ = "unknown error";
             LogFailure(fileName_ + ": the load failed");
