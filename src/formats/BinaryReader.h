@@ -11,6 +11,7 @@
 #include "platform/FileContent.h"
 #include "platform/FileSystem.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -94,13 +95,20 @@ class BinaryReader {
 
     // The formats are little-endian; the value is assembled byte by byte so the host order does
     // not matter (compilers turn this into one load on little-endian hosts).
+    // One load of the stored bytes (the loop of byte shifts was not merged into one load by the
+    // compiler); swapped only on a big-endian host.
     template <class T> static T LoadLE(const std::uint8_t* p) {
         using U =
             std::conditional_t<sizeof(T) == 8, std::uint64_t,
                                std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint16_t>>;
-        U u = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i) {
-            u |= static_cast<U>(static_cast<U>(p[i]) << (8 * i));
+        U u;
+        std::memcpy(&u, p, sizeof u);
+        if constexpr (std::endian::native == std::endian::big) {
+            U swapped = 0;
+            for (std::size_t i = 0; i < sizeof(T); ++i) {
+                swapped = static_cast<U>((swapped << 8) | ((u >> (8 * i)) & 0xFF));
+            }
+            u = swapped;
         }
         T v;
         std::memcpy(&v, &u, sizeof v);

@@ -114,6 +114,11 @@ struct TQuant_RsltFile_Rec {
     TQuant_CpndEntry dbEntry;
     TQuant_Results rslt;
 
+    // Provided (not defaulted), so that `make_unique<TQuant_RsltFile_Rec>()` runs the members'
+    // own initialisers only instead of first zeroing the whole 2 KB record: every member has an
+    // initialiser, and a data set loads tens of thousands of records.
+    TQuant_RsltFile_Rec() {} // NOLINT(modernize-use-equals-default)
+
     void Serialize(BinaryReader& ar, int nVersion);
     void Serialize(BinaryWriter& ar, int nVersion) const;
     // Entry (converted with `iVersion`, see TQuant_CpndEntry), results and primary hit.
