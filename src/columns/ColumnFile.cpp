@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Column configuration files (.col): one INI section per catalogue column, named by its
 // position, with the column's name, caption, format and its membership of the five selections.
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "columns/ColumnCatalogue.h"
 #include "columns/Columns.h"
@@ -26,32 +30,55 @@ constexpr Selection kSelections[] = {
     {"OutputColumns", &TColumns::OutputColumns},
 };
 
-// Takes every column the file names out of the five selections, so that the file alone decides
-// the membership of the columns it names.
-void RemoveNamedColumns(TColumns& set, const IniDocument& ini) {
+// The keys of a column's section: its name, caption and format, then its memberships.
+constexpr std::array<std::string_view, 3 + std::size(kSelections)> kColumnKeys = {
+    "Name", "Caption", "Format", kSelections[0].key, kSelections[1].key,
+    kSelections[2].key, kSelections[3].key, kSelections[4].key};
+
+// A section that names a catalogue column, with the values of its keys.
+struct NamedColumn {
+    TColumn* column = nullptr;
+    std::array<std::optional<std::string>, kColumnKeys.size()> values;
+};
+
+// The sections "0" to the catalogue's size that name a column of the set, in order, each read
+// once.
+std::vector<NamedColumn> ReadNamedColumns(const TColumns& set, const IniDocument& ini) {
+    std::vector<NamedColumn> named;
+    NamedColumn section;
     for (int p = 0; p < kCatalogueSize; ++p) {
-        const std::string name = ini.ReadString(std::to_string(p), "Name", "");
-        if (TColumn* column = set.FindByName(name)) {
-            for (const Selection& s : kSelections) {
-                (set.*s.list).Remove(column);
+        ini.FindEach(std::to_string(p), kColumnKeys, section.values);
+        if (section.values[0]) {
+            if (TColumn* column = set.FindByName(*section.values[0])) {
+                section.column = column;
+                named.push_back(section);
             }
         }
     }
+    return named;
 }
 
-void ApplyNamedColumns(TColumns& set, const IniDocument& ini) {
-    int q = 0;
-    for (int p = 0; p < kCatalogueSize; ++p) {
-        const std::string section = std::to_string(p);
-        TColumn* column = set.FindByName(ini.ReadString(section, "Name", ""));
-        if (column == nullptr) {
-            continue;
-        }
-        column->Caption = ini.ReadString(section, "Caption", column->Caption);
-        column->Format = ini.ReadString(section, "Format", column->Format);
+// Every named column leaves the five selections first, so that the file alone decides the
+// membership of the columns it names; then each takes its caption, format and memberships and
+// moves to the next place in the file's order.
+void ApplyNamedColumns(TColumns& set, const std::vector<NamedColumn>& named) {
+    for (const NamedColumn& n : named) {
         for (const Selection& s : kSelections) {
-            TColumnList& list = set.*s.list;
-            if (ini.ReadBool(section, s.key, list.Contains(column))) {
+            (set.*s.list).Remove(n.column);
+        }
+    }
+    int q = 0;
+    for (const NamedColumn& n : named) {
+        TColumn* column = n.column;
+        column->Caption = n.values[1].value_or(column->Caption);
+        column->Format = n.values[2].value_or(column->Format);
+        for (std::size_t k = 0; k < std::size(kSelections); ++k) {
+            TColumnList& list = set.*kSelections[k].list;
+            // A value that is not an integer keeps the membership the column has now.
+            const std::optional<std::string>& v = n.values[3 + k];
+            const bool member = v ? ParseIniInteger(*v).value_or(list.Contains(column) ? 1 : 0) != 0
+                                  : list.Contains(column);
+            if (member) {
                 list.Add(column);
             }
         }
@@ -88,8 +115,7 @@ bool TColumns::LoadFromFile(const std::string& fileName) {
 
 void TColumns::LoadFromIni(const IniDocument& ini) {
     Init();
-    RemoveNamedColumns(*this, ini);
-    ApplyNamedColumns(*this, ini);
+    ApplyNamedColumns(*this, ReadNamedColumns(*this, ini));
 }
 
 void TColumns::SaveToFile(const std::string& fileName) {
@@ -104,15 +130,19 @@ void TColumns::SaveToFile(const std::string& fileName) {
 }
 
 void TColumns::SaveToIni(IniDocument& ini) const {
+    const auto bit = [this](const Selection& s, const TColumn* column) {
+        return std::string_view((this->*s.list).Contains(column) ? "1" : "0");
+    };
     for (int p = 0; p < AllColumns.Count(); ++p) {
         const TColumn* column = AllColumns[p];
-        const std::string section = std::to_string(p);
-        ini.WriteString(section, "Name", column->Name());
-        ini.WriteString(section, "Caption", column->Caption);
-        ini.WriteString(section, "Format", column->Format);
-        for (const Selection& s : kSelections) {
-            ini.WriteString(section, s.key, (this->*s.list).Contains(column) ? "1" : "0");
-        }
+        ini.WriteEach(std::to_string(p), {{"Name", column->Name()},
+                                          {"Caption", column->Caption},
+                                          {"Format", column->Format},
+                                          {kSelections[0].key, bit(kSelections[0], column)},
+                                          {kSelections[1].key, bit(kSelections[1], column)},
+                                          {kSelections[2].key, bit(kSelections[2], column)},
+                                          {kSelections[3].key, bit(kSelections[3], column)},
+                                          {kSelections[4].key, bit(kSelections[4], column)}});
     }
 }
 

@@ -22,11 +22,7 @@ std::string Fold(std::string_view name) {
 template <class F> decltype(auto) WithFolded(std::string_view name, F&& f) {
     const std::string_view t = Trim(name);
     std::array<char, 64> buf;
-    if (t.size() <= buf.size() && platform::IsAscii(t)) {
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            const char c = t[i];
-            buf[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-        }
+    if (t.size() <= buf.size() && platform::AsciiUpperToIfAscii(t, buf.data())) {
         return f(std::string_view(buf.data(), t.size()));
     }
     const std::string folded = platform::UpperForCompare(t);
@@ -265,7 +261,7 @@ template <class F> decltype(auto) IniDocument::WithName(const Line& line, F&& f)
 
 bool IniDocument::NameIs(const Line& line, std::string_view folded) const {
     return WithName(line, [&](std::string_view name) {
-        if (platform::IsAscii(name)) {
+        if (line.ascii || platform::IsAscii(name)) {
             return platform::EqualsIgnoreCase(name, folded);
         }
         return Fold(name) == folded;
@@ -389,6 +385,15 @@ const IniDocument::Line* IniDocument::FindKey(std::string_view section,
     return i ? &s->lines[*i] : nullptr;
 }
 
+void IniDocument::FindEach(std::string_view section, const std::string_view* keys,
+                           std::optional<std::string>* values, std::size_t n) const {
+    const Section* s = FindSection(section);
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::optional<std::size_t> i = s != nullptr ? KeyIndex(*s, keys[k]) : std::nullopt;
+        values[k] = i ? std::optional<std::string>(ValueOf(s->lines[*i])) : std::nullopt;
+    }
+}
+
 std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
     const Line* l = FindKey(section, key);
     return l != nullptr ? std::optional<std::string>(ValueOf(*l)) : std::nullopt;
@@ -472,11 +477,31 @@ void IniDocument::EndLine(Line& line, std::string_view eol) {
     line.SetEnd(eol);
 }
 
-void IniDocument::WriteString(std::string_view section, std::string_view key,
-                              std::string_view value) {
+void IniDocument::CheckWritable(std::string_view section, std::string_view key,
+                                std::string_view value) const {
     CheckWrite(section, key, value);
     CheckEncodable(section, key, value);
+}
+
+void IniDocument::WriteString(std::string_view section, std::string_view key,
+                              std::string_view value) {
+    CheckWritable(section, key, value);
     Section* s = FindSection(section);
+    WriteInto(s, section, key, value);
+}
+
+void IniDocument::WriteEach(std::string_view section, std::initializer_list<KeyValue> values) {
+    for (const KeyValue& kv : values) {
+        CheckWritable(section, kv.key, kv.value);
+    }
+    Section* s = FindSection(section);
+    for (const KeyValue& kv : values) {
+        WriteInto(s, section, kv.key, kv.value);
+    }
+}
+
+void IniDocument::WriteInto(Section*& s, std::string_view section, std::string_view key,
+                            std::string_view value) {
     if (s != nullptr) {
         if (const std::optional<std::size_t> i = KeyIndex(*s, key)) {
             // Keep the line's own bytes up to its '=' and replace only what follows.
@@ -507,6 +532,7 @@ void IniDocument::WriteString(std::string_view section, std::string_view key,
                               [&](std::size_t i) { return NameIs(sections_[i].lines[0], f); });
         });
         IndexKeys(fresh);
+        s = &fresh;
         return;
     }
     std::size_t at = s->lines.size();

@@ -67,6 +67,13 @@ class IniDocument {
                      const platform::RegionalSettings& regional = {}) const;
     // True when the value reads as a non-zero integer.
     bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+    // The values of several keys of one section, the section looked up once (a column file is
+    // eight keys in each of 81 sections): values[i] is what Find(section, keys[i]) gives.
+    template <std::size_t N>
+    void FindEach(std::string_view section, const std::array<std::string_view, N>& keys,
+                  std::array<std::optional<std::string>, N>& values) const {
+        FindEach(section, keys.data(), values.data(), N);
+    }
     bool SectionExists(std::string_view section) const;
     bool ValueExists(std::string_view section, std::string_view key) const;
     // Section names in file order, and the key names of a section in its order; a name that
@@ -81,6 +88,13 @@ class IniDocument {
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
     void WriteBool(std::string_view section, std::string_view key, bool value);
+    // Writes several keys of one section in order, as WriteString each, the section looked up
+    // once; a refused name or value throws before anything is written.
+    struct KeyValue {
+        std::string_view key;
+        std::string_view value;
+    };
+    void WriteEach(std::string_view section, std::initializer_list<KeyValue> values);
     // Remove the first matching key / the first matching section with its lines; false when
     // there was none.
     bool DeleteKey(std::string_view section, std::string_view key);
@@ -151,6 +165,14 @@ class IniDocument {
     const Section* FindSection(std::string_view section) const;
     Section* FindSection(std::string_view section);
     const Line* FindKey(std::string_view section, std::string_view key) const;
+    void FindEach(std::string_view section, const std::string_view* keys,
+                  std::optional<std::string>* values, std::size_t n) const;
+    // Checks the names and value of a write; throws IniError naming them when refused.
+    void CheckWritable(std::string_view section, std::string_view key,
+                       std::string_view value) const;
+    // Writes into the section `s` (null: none yet, then made and `s` set to it).
+    void WriteInto(Section*& s, std::string_view section, std::string_view key,
+                   std::string_view value);
     std::string Decode(std::string_view raw) const;
     std::string Encode(std::string_view utf8) const;
     // Throws IniError naming the text when an ANSI file cannot hold one of the texts exactly.

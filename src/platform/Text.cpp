@@ -336,6 +336,16 @@ void AsciiUpperTo(std::string_view s, char* out) {
     });
 }
 
+bool AsciiUpperToIfAscii(std::string_view s, char* out) {
+    std::uint64_t high = 0;
+    ForEachWord(s, [out, &high](std::uint64_t x, std::size_t at, std::size_t n) {
+        high |= x;
+        const std::uint64_t upper = UpperWord(x);
+        std::memcpy(out + at, &upper, n);
+    });
+    return (high & 0x8080808080808080u) == 0;
+}
+
 std::string AsciiUpper(std::string_view s) {
     std::string out(s.size(), '\0');
     AsciiUpperTo(s, out.data());
@@ -411,7 +421,7 @@ std::string_view Trim(std::string_view s) {
     while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') {
         --e;
     }
-    return s.substr(b, e - b);
+    return {s.data() + b, e - b}; // within s by construction
 }
 
 std::string XmlEscaped(std::string_view text) {

@@ -47,6 +47,9 @@ std::optional<std::string> Utf8ToCp1252Exact(std::string_view utf8);
 std::string AsciiUpper(std::string_view s);
 // AsciiUpper into `out` (s.size() bytes), without a string of its own.
 void AsciiUpperTo(std::string_view s, char* out);
+// When s is ASCII: its upper case into out[0, s.size()) and true; else false (out then holds
+// nothing meaningful).  One pass of eight bytes at a time (INI names are folded per lookup).
+bool AsciiUpperToIfAscii(std::string_view s, char* out);
 std::string AsciiLower(std::string_view s);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // Unicode-aware upper-casing of a UTF-8 text for case-insensitive comparison of names and paths

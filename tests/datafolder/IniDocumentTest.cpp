@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 namespace sorvane {
 namespace {
@@ -177,6 +180,53 @@ TEST(IniWrite, RefusesWhatWouldAddLinesOfItsOwn) {
             << c.section << "/" << c.key;
         EXPECT_EQ(ini.ToBytes(), kSample);
     }
+}
+
+// The section-at-a-time read and write (used for column files) must give exactly what one call
+// per key gives: the same values, the same bytes, in every kind of section and file.
+TEST(IniWrite, OneSectionAtATimeEqualsOneKeyAtATime) {
+    const std::string utf16 = std::string("\xFF\xFE[\0A\0]\0\r\0\n\0x\0=\0"
+                                          "1\0",
+                                          17);
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* section;
+    };
+    const Case cases[] = {
+        {"existing keys, one repeated in another spelling", kSample, "sequence"},
+        {"section that occurs twice", kSample, "SEQUENCE"},
+        {"new section", kSample, "Review"},
+        {"the empty section", kSample, ""},
+        {"unterminated last line, LF ends", "[A]\nx=1", "A"},
+        {"empty text", "", "Progress"},
+        {"UTF-16 text", utf16, "a"},
+    };
+    const IniDocument::KeyValue writes[] = {
+        {"ALS_Bottle", "5"}, {"Level_ID", ""}, {"x", "caf\u00E9"}, {"New", "n"}, {"new", "m"}};
+    const std::array<std::string_view, 5> keys = {"als_bottle", "LEVEL_ID", "x", "NEW", "none"};
+    for (const Case& c : cases) {
+        IniDocument each = IniDocument::FromBytes(c.text);
+        IniDocument one = IniDocument::FromBytes(c.text);
+        std::array<std::optional<std::string>, keys.size()> found;
+        each.FindEach(c.section, keys, found);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            EXPECT_EQ(found[k], one.Find(c.section, keys[k])) << c.what << " " << keys[k];
+        }
+        each.WriteEach(c.section, {writes[0], writes[1], writes[2], writes[3], writes[4]});
+        for (const IniDocument::KeyValue& w : writes) {
+            one.WriteString(c.section, w.key, w.value);
+        }
+        EXPECT_EQ(each.ToBytes(), one.ToBytes()) << c.what;
+        each.FindEach(c.section, keys, found);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            EXPECT_EQ(found[k], one.Find(c.section, keys[k])) << c.what << " " << keys[k];
+        }
+    }
+    // A refused pair anywhere in the list writes none of the others.
+    IniDocument ini = IniDocument::FromBytes(kSample);
+    EXPECT_THROW(ini.WriteEach("Review", {{"Reject", "1"}, {"Comment", "two\nlines"}}), IniError);
+    EXPECT_EQ(ini.ToBytes(), kSample);
 }
 
 TEST(IniWrite, RefusesTextTheAnsiFileCannotHoldExactly) {

@@ -122,6 +122,11 @@ TEST(TextCase, FoldsEveryByteLikeTheOneByteRule) {
                 }
                 ASSERT_EQ(IsAscii(s), b < 0x80) << "byte " << b << " at " << at;
                 ASSERT_EQ(AsciiUpper(s), want) << "byte " << b << " at " << at;
+                std::string folded(length, '\0');
+                ASSERT_EQ(AsciiUpperToIfAscii(s, folded.data()), b < 0x80) << "byte " << b;
+                if (b < 0x80) {
+                    ASSERT_EQ(folded, want) << "byte " << b << " at " << at;
+                }
                 ASSERT_TRUE(EqualsIgnoreCase(s, want)) << "byte " << b << " at " << at;
                 std::string other = want;
                 other[at] = static_cast<char>(upper(static_cast<char>(b)) ^ 0x01);
