@@ -211,12 +211,18 @@ void ThinChromTrace(const TSignal& signal, const TChromScale& scale,
     auto& top = scratch.top;
     auto& bottom = scratch.bottom;
     auto& present = scratch.present;
+    auto& most = scratch.most;
+    auto& fewest = scratch.fewest;
     top.assign(w, 0);
     bottom.assign(w, 0);
     present.assign(w, kAbsent);
+    most.resize(w);
+    fewest.resize(w);
+    // A column's extent in pixels is that of its highest and lowest response (Y is monotonic):
+    // the responses are compared as they come and only the extremes are scaled.
     const int x0 = scale.X(signal.Time[0]);
-    int least = scale.Y(signal.Resp[0]);
-    int greatest = least;
+    std::uint32_t high = signal.Resp[0];
+    std::uint32_t low = high;
     int last = -1;
     for (int k = 0; k < n; ++k) {
         const auto kk = static_cast<std::size_t>(k);
@@ -225,17 +231,25 @@ void ThinChromTrace(const TSignal& signal, const TChromScale& scale,
         if (d < 0 || d > W - 1) {
             continue;
         }
-        const int y = scale.Y(signal.Resp[kk]);
+        const std::uint32_t v = signal.Resp[kk];
         const auto i = static_cast<std::size_t>(d);
         if (x > last) {
-            top[i] = least;
-            bottom[i] = greatest;
+            most[i] = high;
+            fewest[i] = low;
             present[i] = x;
-            least = greatest = y;
+            high = low = v;
             last = x;
         } else {
-            least = std::min(least, y);
-            greatest = std::max(greatest, y);
+            high = std::max(high, v);
+            low = std::min(low, v);
+        }
+    }
+    for (std::size_t i = 0; i < w; ++i) {
+        if (present[i] != kAbsent) {
+            const int a = scale.Y(most[i]);
+            const int b = scale.Y(fewest[i]);
+            top[i] = std::min(a, b);
+            bottom[i] = std::max(a, b);
         }
     }
     trace.push_back({x0, top[0]});

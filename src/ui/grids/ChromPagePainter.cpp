@@ -2,14 +2,14 @@
 #include "ui/grids/ChromPagePainter.h"
 
 #include "columns/DataCompound.h"
-#include "ui/grids/ChromPainter.h"
 
 #include <QPainter>
-#include <QString>
 
 namespace sorvane::ui {
 
-void TChromPagePainter::Begin() {
+void TChromPagePainter::Begin(QPainter& painter) {
+    painter_ = &painter;
+    direct_.Begin(painter);
     points_.clear();
     for (int k = 0; k < 2; ++k) {
         traces_[static_cast<std::size_t>(k)].clear();
@@ -19,15 +19,34 @@ void TChromPagePainter::Begin() {
     errors_.clear();
 }
 
-void TChromPagePainter::AddCell(const TDataCompound& dc, TChromSignal signal, const QRect& cell,
-                                TSignal& buffer) {
-    ComputeChromGeometry(dc, signal, {0, 0, cell.width(), cell.height()}, buffer, geometry_);
-    AddGeometry(geometry_, cell);
+void TChromPagePainter::AddCell(const QRect& cell, const QColor& fill, const TDataCompound& dc,
+                                TChromSignal signal, TSignal& buffer) {
+    if (fill.isValid()) {
+        if (direct_.Active() && fill.alpha() == 255) {
+            direct_.Fill(cell, fill.rgb());
+        } else {
+            painter_->fillRect(cell, fill);
+        }
+    }
+    if (dc.hasCompound()) {
+        ComputeChromGeometry(dc, signal, {0, 0, cell.width(), cell.height()}, buffer, geometry_);
+        AddGeometry(geometry_, cell);
+    }
 }
 
 // The points are moved into the cell here rather than by a painter transformation: a page holds
 // thousands of pictures, and every change of the painter's state costs time.
 void TChromPagePainter::AddGeometry(const TChromGeometry& g, const QRect& cell) {
+    if (direct_.Active()) {
+        direct_.Strokes(g, cell);
+        if (!g.Error.empty()) {
+            errors_.push_back(
+                {QRect(QPoint(g.Rect.Left + cell.left(), g.Rect.Top + cell.top()),
+                       QPoint(g.Rect.Right + cell.left(), g.Rect.Bottom + cell.top())),
+                 g.ErrorText()});
+        }
+        return;
+    }
     const int dx = cell.left();
     const int dy = cell.top();
     const std::size_t kind = g.Qualifier ? 1 : 0;
@@ -57,7 +76,11 @@ void TChromPagePainter::AddGeometry(const TChromGeometry& g, const QRect& cell) 
     }
 }
 
-void TChromPagePainter::Finish(QPainter& painter) {
+void TChromPagePainter::Finish() {
+    if (painter_ == nullptr) {
+        return;
+    }
+    QPainter& painter = *painter_;
     const TChromPens& pens = ChromPens();
     if (painter.testRenderHint(QPainter::Antialiasing)) {
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -90,14 +113,11 @@ void TChromPagePainter::Finish(QPainter& painter) {
             painter.drawPolyline(points.data(), 4);
         }
     }
-    if (!errors_.empty()) {
-        painter.setPen(pens.black);
-        for (const TErrorText& e : errors_) {
-            QString text = QString::fromStdString(e.Text);
-            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            painter.drawText(e.Rect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
-        }
+    for (const TErrorText& e : errors_) {
+        PaintChromErrorText(painter, e.Text, e.Rect);
     }
+    painter_ = nullptr;
+    direct_.End();
 }
 
 } // namespace sorvane::ui
