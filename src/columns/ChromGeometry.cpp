@@ -219,24 +219,37 @@ void ThinChromTrace(const TSignal& signal, const TChromScale& scale,
     most.resize(w);
     fewest.resize(w);
     // A column's extent in pixels is that of its highest and lowest response (Y is monotonic):
-    // the responses are compared as they come and only the extremes are scaled.
-    const int x0 = scale.X(signal.Time[0]);
-    std::uint32_t high = signal.Resp[0];
+    // the responses are compared as they come and only the extremes are scaled.  X as
+    // TChromScale::X computes it, without the test for NaN (times are integers) and with the
+    // scale and the arrays in locals (the stores below could alias them for the compiler).
+    const double left = scale.R.Left;
+    const double right = scale.R.Right;
+    const double t0 = scale.X0;
+    const double sx = scale.sx;
+    const auto X = [&](std::uint32_t t) {
+        const double v = std::clamp(left + (double(t) - t0) * sx, left, right);
+        return static_cast<int>(RoundSmall(v));
+    };
+    const std::uint32_t* times = signal.Time.data();
+    const std::uint32_t* responses = signal.Resp.data();
+    std::uint32_t* highs = most.data();
+    std::uint32_t* lows = fewest.data();
+    int* columns = present.data();
+    const int x0 = X(times[0]);
+    std::uint32_t high = responses[0];
     std::uint32_t low = high;
     int last = -1;
     for (int k = 0; k < n; ++k) {
-        const auto kk = static_cast<std::size_t>(k);
-        const int x = scale.X(signal.Time[kk]);
+        const int x = X(times[k]);
         const int d = x - x0;
         if (d < 0 || d > W - 1) {
             continue;
         }
-        const std::uint32_t v = signal.Resp[kk];
-        const auto i = static_cast<std::size_t>(d);
+        const std::uint32_t v = responses[k];
         if (x > last) {
-            most[i] = high;
-            fewest[i] = low;
-            present[i] = x;
+            highs[d] = high;
+            lows[d] = low;
+            columns[d] = x;
             high = low = v;
             last = x;
         } else {

@@ -199,6 +199,7 @@ void TChromGrid::PaintPictureArea(QPainter& painter, TChromPagePaint& page, QRec
                 page.Cell(cell, row, c.Column, {file, l.CompoundIndex(c.Column)}, signal);
             }
         }
+        page.pictures.EndRow();
         if (gridSize > 0) {
             // The row's grid lines (outside every cell's rectangle) while its pixels are fresh
             // in the cache: the rows' bands make up the whole area.

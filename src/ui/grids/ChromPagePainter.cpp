@@ -17,21 +17,50 @@ void TChromPagePainter::Begin(QPainter& painter) {
     }
     integrations_.clear();
     errors_.clear();
+    row_.clear();
+    rowFills_.clear();
 }
 
 void TChromPagePainter::AddCell(const QRect& cell, const QColor& fill, const TDataCompound& dc,
                                 TChromSignal signal, TSignal& buffer) {
-    if (fill.isValid()) {
-        if (direct_.Active() && fill.alpha() == 255) {
-            direct_.Fill(cell, fill.rgb());
-        } else {
+    if (direct_.Active()) {
+        if (fill.isValid() && fill.alpha() == 255) {
+            rowFills_.push_back({cell, fill.rgb()});
+        } else if (fill.isValid()) {
             painter_->fillRect(cell, fill);
         }
+        if (dc.hasCompound()) {
+            buffer_ = &buffer;
+            row_.push_back({cell, dc, signal});
+        }
+        return;
+    }
+    if (fill.isValid()) {
+        painter_->fillRect(cell, fill);
     }
     if (dc.hasCompound()) {
         ComputeChromGeometry(dc, signal, {0, 0, cell.width(), cell.height()}, buffer, geometry_);
         AddGeometry(geometry_, cell);
     }
+}
+
+void TChromPagePainter::EndRow() {
+    // The pictures first (the extractions go through much memory), then the backgrounds, then
+    // the strokes into the pixels just filled.
+    if (rowGeometry_.size() < row_.size()) {
+        rowGeometry_.resize(row_.size());
+    }
+    for (std::size_t i = 0; i < row_.size(); ++i) {
+        const TPendingCell& c = row_[i];
+        ComputeChromGeometry(c.Cell, c.Signal, {0, 0, c.Rect.width(), c.Rect.height()}, *buffer_,
+                             rowGeometry_[i]);
+    }
+    direct_.FillRow(rowFills_);
+    rowFills_.clear();
+    for (std::size_t i = 0; i < row_.size(); ++i) {
+        AddGeometry(rowGeometry_[i], row_[i].Rect);
+    }
+    row_.clear();
 }
 
 // The points are moved into the cell here rather than by a painter transformation: a page holds
@@ -80,6 +109,7 @@ void TChromPagePainter::Finish() {
     if (painter_ == nullptr) {
         return;
     }
+    EndRow();
     QPainter& painter = *painter_;
     const TChromPens& pens = ChromPens();
     if (painter.testRenderHint(QPainter::Antialiasing)) {

@@ -10,6 +10,7 @@
 // The memory of one page is kept for the next: painting a page allocates nothing once a page of
 // that size has been painted.
 #include "columns/ChromGeometry.h"
+#include "columns/DataCompound.h"
 #include "ui/grids/ChromPainter.h"
 
 #include <QColor>
@@ -24,7 +25,6 @@
 class QPainter;
 
 namespace sorvane {
-struct TDataCompound;
 struct TSignal;
 } // namespace sorvane
 
@@ -36,9 +36,14 @@ class TChromPagePainter {
     // painter's transformation and clip must stay as they are until Finish.
     void Begin(QPainter& painter);
     // A cell: its background `fill` (none when invalid), then the picture of `dc` and `signal`
-    // when it has a compound, computed with the one reusable signal buffer.
+    // when it has a compound, computed with the one reusable signal buffer.  Where the pixels
+    // are written directly, the cells wait for EndRow.
     void AddCell(const QRect& cell, const QColor& fill, const TDataCompound& dc,
                  TChromSignal signal, TSignal& buffer);
+    // The cells added since the last EndRow (a row of the grid, left to right, not overlapping)
+    // are painted: their backgrounds scan line by scan line (whole lines of the cache at a
+    // time), then their pictures.
+    void EndRow();
     // A picture already computed for a cell whose top-left corner is (0,0), in `cell`.
     void AddGeometry(const TChromGeometry& geometry, const QRect& cell);
     // Strokes every picture still kept since Begin.  May leave antialiasing off and the pen as
@@ -57,7 +62,17 @@ class TChromPagePainter {
         std::string Text;
     };
 
+    struct TPendingCell {
+        QRect Rect;
+        TDataCompound Cell;
+        TChromSignal Signal;
+    };
+
     QPainter* painter_ = nullptr;
+    TSignal* buffer_ = nullptr;
+    std::vector<TPendingCell> row_;
+    std::vector<TChromCellFill> rowFills_;
+    std::vector<TChromGeometry> rowGeometry_; // the pictures of row_, kept for the next rows
     TChromDirectPixels direct_;
     TChromGeometry geometry_;
     std::vector<QPoint> points_;                // the traces' points, one run per trace

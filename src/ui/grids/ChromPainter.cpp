@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sorvane::ui {
@@ -109,6 +110,32 @@ void TChromDirectPixels::Fill(const QRect& cell, QRgb colour) const {
     InCell(cell, [&](const TChromPixels& px) {
         ChromFillRect(px, {left, top, left + cell.width(), top + cell.height()}, colour);
     });
+}
+
+void TChromDirectPixels::FillRow(const std::vector<TChromCellFill>& cells) const {
+    if (cells.empty()) {
+        return;
+    }
+    int top = cells.front().Rect.top();
+    int bottom = cells.front().Rect.bottom();
+    for (const TChromCellFill& f : cells) {
+        top = std::min(top, f.Rect.top());
+        bottom = std::max(bottom, f.Rect.bottom());
+    }
+    for (const TChromRect& c : clips_) {
+        const int y0 = std::max(top + dy_, c.Top);
+        const int y1 = std::min(bottom + 1 + dy_, c.Bottom);
+        for (int y = y0; y < y1; ++y) {
+            std::uint32_t* line = bits_ + static_cast<std::ptrdiff_t>(y) * stride_;
+            for (const TChromCellFill& f : cells) {
+                const int left = std::max(f.Rect.left() + dx_, c.Left);
+                const int right = std::min(f.Rect.right() + 1 + dx_, c.Right);
+                if (left < right && y >= f.Rect.top() + dy_ && y <= f.Rect.bottom() + dy_) {
+                    std::fill(line + left, line + right, f.Colour);
+                }
+            }
+        }
+    }
 }
 
 void TChromDirectPixels::Strokes(const TChromGeometry& g, const QRect& cell) const {

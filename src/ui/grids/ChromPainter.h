@@ -35,6 +35,12 @@ struct TChromPens {
 };
 const TChromPens& ChromPens();
 
+// A cell's rectangle (logical coordinates) and its opaque background.
+struct TChromCellFill {
+    QRect Rect;
+    QRgb Colour;
+};
+
 // The strokes of pictures written straight into the pixels of the painter's device (ChromRaster)
 // where that gives the pixels the painter would give up to the lines' rasterisation: a 32-bit
 // image of the raster engine (a window's backing store, a pixmap, an image), drawn without
@@ -54,6 +60,8 @@ class TChromDirectPixels {
     }
     // Fills `cell` (logical coordinates of the painter) with an opaque colour.
     void Fill(const QRect& cell, QRgb colour) const;
+    // Fills cells of one row, left to right and not overlapping, a scan line at a time.
+    void FillRow(const std::vector<TChromCellFill>& cells) const;
     // The trace, the expected-time line and the integration of a picture computed for a cell
     // whose top-left corner is (0,0), in `cell` (not the error text: that is the painter's).
     void Strokes(const TChromGeometry& geometry, const QRect& cell) const;
