@@ -67,6 +67,11 @@ void TChromPagePainter::EndRow() {
 // thousands of pictures, and every change of the painter's state costs time.
 void TChromPagePainter::AddGeometry(const TChromGeometry& g, const QRect& cell) {
     if (direct_.Active()) {
+        // Over every background added so far.
+        if (!rowFills_.empty()) {
+            direct_.FillRow(rowFills_);
+            rowFills_.clear();
+        }
         direct_.Strokes(g, cell);
         if (!g.Error.empty()) {
             errors_.push_back(
