@@ -8,6 +8,7 @@
 #include "model/DataFile.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +39,25 @@ std::int64_t RoundMs(double v) {
 double RoundSmall(double v) {
     constexpr double kShift = 6755399441055744.0; // 1.5 * 2^52
     return (v + kShift) - kShift;
+}
+
+// The double of an unsigned 32-bit value, exactly, with integer and floating-point operations
+// that work on several values at once (there is no such conversion of unsigned values before
+// AVX-512): 2^52 + v has v in its low mantissa bits.
+double UnsignedToDouble(std::uint32_t v) {
+    constexpr std::uint64_t kTwo52 = 0x4330000000000000ull;
+    return std::bit_cast<double>(kTwo52 | v) - 4503599627370496.0;
+}
+
+// The pixel columns of n times (TChromScale::X of each, for left <= right).
+void ColumnsOf(const std::uint32_t* __restrict times, int n, double left, double right, double t0,
+               double sx, int* __restrict out) {
+    for (int k = 0; k < n; ++k) {
+        double v = left + (UnsignedToDouble(times[k]) - t0) * sx;
+        v = v < left ? left : v;
+        v = right < v ? right : v;
+        out[k] = static_cast<int>(RoundSmall(v));
+    }
 }
 
 int RoundPixel(double v, int lo, int hi) {
@@ -211,31 +231,58 @@ void ThinChromTrace(const TSignal& signal, const TChromScale& scale,
     auto& top = scratch.top;
     auto& bottom = scratch.bottom;
     auto& present = scratch.present;
+    auto& most = scratch.most;
+    auto& fewest = scratch.fewest;
     top.assign(w, 0);
     bottom.assign(w, 0);
     present.assign(w, kAbsent);
-    const int x0 = scale.X(signal.Time[0]);
-    int least = scale.Y(signal.Resp[0]);
-    int greatest = least;
+    most.resize(w);
+    fewest.resize(w);
+    // A column's extent in pixels is that of its highest and lowest response (Y is monotonic):
+    // the responses are compared as they come and only the extremes are scaled.  The points'
+    // columns first, in a loop of its own that the compiler can run on several points at once:
+    // X as TChromScale::X computes it, without the test for NaN (times are integers), the time
+    // converted exactly (UnsignedToDouble), the rectangle's sides in order (Left <= Right).
+    const double left = scale.R.Left;
+    const double right = scale.R.Right;
+    const double t0 = scale.X0;
+    const double sx = scale.sx;
+    const std::uint32_t* times = signal.Time.data();
+    const std::uint32_t* responses = signal.Resp.data();
+    auto& xs = scratch.x;
+    xs.resize(static_cast<std::size_t>(n));
+    ColumnsOf(times, n, left, right, t0, sx, xs.data());
+    std::uint32_t* highs = most.data();
+    std::uint32_t* lows = fewest.data();
+    int* columns = present.data();
+    const int x0 = xs[0];
+    std::uint32_t high = responses[0];
+    std::uint32_t low = high;
     int last = -1;
     for (int k = 0; k < n; ++k) {
-        const auto kk = static_cast<std::size_t>(k);
-        const int x = scale.X(signal.Time[kk]);
+        const int x = xs[static_cast<std::size_t>(k)];
         const int d = x - x0;
         if (d < 0 || d > W - 1) {
             continue;
         }
-        const int y = scale.Y(signal.Resp[kk]);
-        const auto i = static_cast<std::size_t>(d);
+        const std::uint32_t v = responses[k];
         if (x > last) {
-            top[i] = least;
-            bottom[i] = greatest;
-            present[i] = x;
-            least = greatest = y;
+            highs[d] = high;
+            lows[d] = low;
+            columns[d] = x;
+            high = low = v;
             last = x;
         } else {
-            least = std::min(least, y);
-            greatest = std::max(greatest, y);
+            high = std::max(high, v);
+            low = std::min(low, v);
+        }
+    }
+    for (std::size_t i = 0; i < w; ++i) {
+        if (present[i] != kAbsent) {
+            const int a = scale.Y(most[i]);
+            const int b = scale.Y(fewest[i]);
+            top[i] = std::min(a, b);
+            bottom[i] = std::max(a, b);
         }
     }
     trace.push_back({x0, top[0]});

@@ -76,6 +76,9 @@ struct TChromThinning {
     std::vector<int> top;
     std::vector<int> bottom;
     std::vector<int> present;
+    std::vector<std::uint32_t> most;   // highest response of a column
+    std::vector<std::uint32_t> fewest; // lowest response of a column
+    std::vector<int> x;                // pixel column of each point
 };
 // The trace of `signal` thinned to at most one stroke per pixel column of the rectangle: the
 // first point is the move-to, every further point a line-to.  A point's column stores the extent

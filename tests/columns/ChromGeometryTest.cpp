@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 
 namespace sorvane {
 namespace {
@@ -168,6 +169,77 @@ TEST(ChromThinning, AtMostOneStrokePerColumnOnALongSignal) {
     EXPECT_LE(trace.size(), 25u);
     for (std::size_t i = 1; i < trace.size(); ++i) {
         EXPECT_GT(trace[i].x, trace[i - 1].x);
+    }
+}
+
+// The thinning's rule point by point, with TChromScale's own X and Y for every point: the
+// thinning computes columns several points at a time and scales only each column's extreme
+// responses, which must come to the same trace.
+std::vector<P> ThinPointByPoint(const TSignal& s, const TChromScale& scale) {
+    const int W = scale.R.Right - scale.R.Left;
+    std::vector<int> top(static_cast<std::size_t>(W)), bottom(top.size());
+    std::vector<bool> present(top.size());
+    const int x0 = scale.X(s.Time[0]);
+    int least = scale.Y(s.Resp[0]);
+    int greatest = least;
+    int last = -1;
+    for (int k = 0; k < s.size; ++k) {
+        const auto kk = static_cast<std::size_t>(k);
+        const int x = scale.X(s.Time[kk]);
+        const int y = scale.Y(s.Resp[kk]);
+        if (x - x0 < 0 || x - x0 > W - 1) {
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(x - x0);
+        if (x > last) {
+            top[i] = least;
+            bottom[i] = greatest;
+            present[i] = true;
+            least = greatest = y;
+            last = x;
+        } else {
+            least = std::min(least, y);
+            greatest = std::max(greatest, y);
+        }
+    }
+    std::vector<P> trace{{x0, top[0]}};
+    for (std::size_t i = 1; i + 3 <= top.size(); ++i) {
+        if (present[i]) {
+            const bool dip = bottom[i] >= bottom[i - 1] && bottom[i] > bottom[i + 1];
+            trace.push_back({x0 + static_cast<int>(i), dip ? bottom[i] : top[i]});
+        }
+    }
+    if (present.back()) {
+        trace.push_back({x0 + W - 1, top.back()});
+    }
+    return trace;
+}
+
+TEST(ChromThinning, SameTraceAsThePointByPointRule) {
+    std::mt19937 random(11);
+    for (int trial = 0; trial < 400; ++trial) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> pts;
+        const int n = 2 + static_cast<int>(random() % 300);
+        // Times mostly rising, now and then back, some beyond 2^31; responses over the whole
+        // range.
+        std::uint32_t t = (trial % 4 == 1 ? 0xF0000000u : 0u) + random() % 100000;
+        for (int k = 0; k < n; ++k) {
+            const std::uint32_t r = random();
+            t += r % 7 == 0 ? 0u - (r % 900) : r % 400;
+            pts.emplace_back(t, trial % 3 == 0 ? 0xFFFFFFFFu - r % 5000 : r % 100000);
+        }
+        // Some signals start their span after their first points.
+        const auto s = trial % 5 == 0 ? MakeSignal(pts, pts[0].first + 500) : MakeSignal(pts);
+        const int size = 10 + static_cast<int>(random() % 60);
+        const TChromRect R = ChromPictureRect({0, 0, size, size});
+        TChromScale scale;
+        if (!MakeChromScale(*s, R, scale)) {
+            continue;
+        }
+        std::vector<P> trace;
+        TChromThinning scratch;
+        ThinChromTrace(*s, scale, trace, scratch);
+        ASSERT_EQ(trace, ThinPointByPoint(*s, scale)) << "trial " << trial;
     }
 }
 

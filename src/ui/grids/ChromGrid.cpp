@@ -11,6 +11,8 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
@@ -82,6 +84,9 @@ TChromGrid::TChromGrid(QWidget* parent)
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     frozen_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     viewport()->stackUnder(frozen_);
+    // Every pixel of the viewport is painted by paintEvent (the cells fill themselves, the rest
+    // is filled there): the background fill before each paint would be done twice.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TChromGrid::OnScrolled);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &TChromGrid::OnColumnResized);
@@ -335,8 +340,22 @@ void TChromGrid::OnScrolled(int value) {
 
 void TChromGrid::paintEvent(QPaintEvent* event) {
     model_->AnchorChanged();
-    if (!pagePainting_ || !PaintPicturePage(event)) {
-        QTableView::paintEvent(event);
+    if (pagePainting_ && PaintPicturePage(event)) {
+        return;
+    }
+    // The item view paints the cells only: the background first, as the viewport would.
+    {
+        QPainter painter(viewport());
+        FillViewportBackground(painter, event->region());
+    }
+    QTableView::paintEvent(event);
+}
+
+void TChromGrid::FillViewportBackground(QPainter& painter, const QRegion& region) const {
+    const QWidget& port = *viewport();
+    const QBrush& ground = port.palette().brush(port.backgroundRole());
+    for (const QRect& r : region) {
+        painter.fillRect(r, ground);
     }
 }
 

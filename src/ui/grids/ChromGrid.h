@@ -114,8 +114,11 @@ class TChromGrid : public QTableView {
     void PaintPictureArea(QPainter& painter, TChromPagePaint& page, QRect dirty,
                           const TGridRect& shown);
     void PaintGridLines(QPainter& painter, const QRect& dirty, int top, int bottom, int left,
-                        int right) const;
+                        int right, const QColor& color) const;
+    QColor GridLineColor() const;
     void PaintCellByDelegate(QPainter& painter, const QRect& cell, int row, int column) const;
+    // The viewport's background brush over `region` (the viewport paints every pixel itself).
+    void FillViewportBackground(QPainter& painter, const QRegion& region) const;
 
     TChromGridModel* model_;
     TChromDelegate* delegate_;

@@ -80,8 +80,7 @@ struct TChromPagePaint {
     int count = 0;
 
     // A picture cell: its background (unless the viewport's), then its picture.
-    void Cell(QPainter& painter, const QRect& cell, int row, int column, TDataCompound dc,
-              TChromSignal signal) {
+    void Cell(const QRect& cell, int row, int column, TDataCompound dc, TChromSignal signal) {
         const TDataFile* file = dc.DataFile;
         const auto i = static_cast<std::size_t>(dc.iCompound);
         const bool anchored = file != nullptr && file->Anchor;
@@ -89,13 +88,9 @@ struct TChromPagePaint {
                             file->SelectedCompounds[i];
         const bool inRange = inRangeShows && Selected(selected, row, column);
         const QColor& colour = colours.Of(anchored, marked, inRange);
-        if (!groundFilled || colour != ground) {
-            painter.fillRect(cell, colour);
-        }
+        pictures.AddCell(cell, !groundFilled || colour != ground ? colour : QColor(), dc, signal,
+                         buffer);
         ++count;
-        if (dc.hasCompound()) {
-            pictures.AddCell(dc, signal, cell, buffer);
-        }
     }
 };
 
@@ -132,11 +127,14 @@ bool TChromGrid::PaintPicturePage(QPaintEvent* event) {
     paintedCells_.assign(static_cast<std::size_t>(std::max(lastColumn - firstColumn + 1, 0)) *
                              static_cast<std::size_t>(std::max(lastRow - firstRow + 1, 0)),
                          false);
-    pagePainter_.Begin();
+    // Right of the last column and below the last row there are no cells.
+    FillViewportBackground(painter, event->region() - QRect(0, 0, hh.length() - hh.offset(),
+                                                            vh.length() - vh.offset()));
+    pagePainter_.Begin(painter);
     for (const QRect& dirty : event->region()) {
         PaintPictureArea(painter, page, dirty, shown);
     }
-    pagePainter_.Finish(painter);
+    pagePainter_.Finish();
     delegate_->CountPictures(page.count);
     return true;
 }
@@ -175,6 +173,7 @@ void TChromGrid::PaintPictureArea(QPainter& painter, TChromPagePaint& page, QRec
         }
     }
     const auto width = static_cast<std::size_t>(shown.Right - shown.Left + 1);
+    const QColor lineColor = gridSize > 0 ? GridLineColor() : QColor();
     for (int visualRow = std::max(top, shown.Top); visualRow <= std::min(bottom, shown.Bottom);
          ++visualRow) {
         const int row = vh.logicalIndex(visualRow);
@@ -197,33 +196,46 @@ void TChromGrid::PaintPictureArea(QPainter& painter, TChromPagePaint& page, QRec
             if (l.IsFixedColumn(c.Column)) {
                 PaintCellByDelegate(painter, cell, row, c.Column);
             } else {
-                page.Cell(painter, cell, row, c.Column, {file, l.CompoundIndex(c.Column)}, signal);
+                page.Cell(cell, row, c.Column, {file, l.CompoundIndex(c.Column)}, signal);
+            }
+        }
+        page.pictures.EndRow();
+        if (gridSize > 0) {
+            // The row's grid lines (outside every cell's rectangle) while its pixels are fresh
+            // in the cache: the rows' bands make up the whole area.
+            const QRect band = dirty & QRect(dirty.left(), y, dirty.width(), rowHeight(row));
+            if (!band.isEmpty()) {
+                PaintGridLines(painter, band, visualRow, visualRow, left, right, lineColor);
             }
         }
     }
-    if (gridSize > 0) {
-        // Outside every cell's rectangle: the pictures may come after them.
-        PaintGridLines(painter, dirty, top, bottom, left, right);
-    }
+}
+
+QColor TChromGrid::GridLineColor() const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    return QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
 }
 
 // Each cell's grid lines at its right and bottom edge, over the dirty area, as the item view
-// draws them.
+// draws them (in the style's colour, GridLineColor).
 void TChromGrid::PaintGridLines(QPainter& painter, const QRect& dirty, int top, int bottom,
-                                int left, int right) const {
+                                int left, int right, const QColor& color) const {
     const QHeaderView& vh = *verticalHeader();
     const QHeaderView& hh = *horizontalHeader();
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const QColor color = QColor::fromRgba(
-        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     // A solid line of one pixel is a rectangle one pixel wide: filled, it costs a fraction of a
     // stroke, which takes every pixel of a vertical line as a span of its own.
     const bool solid = gridStyle() == Qt::SolidLine;
+    // Straight into the pixels where the pictures go there too.
+    const TChromDirectPixels& direct = pagePainter_.Direct();
+    const bool straight = solid && direct.Active() && color.alpha() == 255;
     const QPen old = painter.pen();
     painter.setPen(QPen(color, 1, gridStyle()));
     const auto line = [&](int x1, int y1, int x2, int y2) {
-        if (solid) {
+        if (straight) {
+            direct.Fill(QRect(QPoint(x1, y1), QPoint(x2, y2)), color.rgb());
+        } else if (solid) {
             painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), color);
         } else {
             painter.drawLine(x1, y1, x2, y2);

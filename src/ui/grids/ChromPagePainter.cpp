@@ -2,14 +2,14 @@
 #include "ui/grids/ChromPagePainter.h"
 
 #include "columns/DataCompound.h"
-#include "ui/grids/ChromPainter.h"
 
 #include <QPainter>
-#include <QString>
 
 namespace sorvane::ui {
 
-void TChromPagePainter::Begin() {
+void TChromPagePainter::Begin(QPainter& painter) {
+    painter_ = &painter;
+    direct_.Begin(painter);
     points_.clear();
     for (int k = 0; k < 2; ++k) {
         traces_[static_cast<std::size_t>(k)].clear();
@@ -17,17 +17,70 @@ void TChromPagePainter::Begin() {
     }
     integrations_.clear();
     errors_.clear();
+    row_.clear();
+    rowFills_.clear();
 }
 
-void TChromPagePainter::AddCell(const TDataCompound& dc, TChromSignal signal, const QRect& cell,
-                                TSignal& buffer) {
-    ComputeChromGeometry(dc, signal, {0, 0, cell.width(), cell.height()}, buffer, geometry_);
-    AddGeometry(geometry_, cell);
+void TChromPagePainter::AddCell(const QRect& cell, const QColor& fill, const TDataCompound& dc,
+                                TChromSignal signal, TSignal& buffer) {
+    if (direct_.Active()) {
+        if (fill.isValid() && fill.alpha() == 255) {
+            rowFills_.push_back({cell, fill.rgb()});
+        } else if (fill.isValid()) {
+            painter_->fillRect(cell, fill);
+        }
+        if (dc.hasCompound()) {
+            buffer_ = &buffer;
+            row_.push_back({cell, dc, signal});
+        }
+        return;
+    }
+    if (fill.isValid()) {
+        painter_->fillRect(cell, fill);
+    }
+    if (dc.hasCompound()) {
+        ComputeChromGeometry(dc, signal, {0, 0, cell.width(), cell.height()}, buffer, geometry_);
+        AddGeometry(geometry_, cell);
+    }
+}
+
+void TChromPagePainter::EndRow() {
+    // The pictures first (the extractions go through much memory), then the backgrounds, then
+    // the strokes into the pixels just filled.
+    if (rowGeometry_.size() < row_.size()) {
+        rowGeometry_.resize(row_.size());
+    }
+    for (std::size_t i = 0; i < row_.size(); ++i) {
+        const TPendingCell& c = row_[i];
+        ComputeChromGeometry(c.Cell, c.Signal, {0, 0, c.Rect.width(), c.Rect.height()}, *buffer_,
+                             rowGeometry_[i]);
+    }
+    direct_.FillRow(rowFills_);
+    rowFills_.clear();
+    for (std::size_t i = 0; i < row_.size(); ++i) {
+        AddGeometry(rowGeometry_[i], row_[i].Rect);
+    }
+    row_.clear();
 }
 
 // The points are moved into the cell here rather than by a painter transformation: a page holds
 // thousands of pictures, and every change of the painter's state costs time.
 void TChromPagePainter::AddGeometry(const TChromGeometry& g, const QRect& cell) {
+    if (direct_.Active()) {
+        // Over every background added so far.
+        if (!rowFills_.empty()) {
+            direct_.FillRow(rowFills_);
+            rowFills_.clear();
+        }
+        direct_.Strokes(g, cell);
+        if (!g.Error.empty()) {
+            errors_.push_back(
+                {QRect(QPoint(g.Rect.Left + cell.left(), g.Rect.Top + cell.top()),
+                       QPoint(g.Rect.Right + cell.left(), g.Rect.Bottom + cell.top())),
+                 g.ErrorText()});
+        }
+        return;
+    }
     const int dx = cell.left();
     const int dy = cell.top();
     const std::size_t kind = g.Qualifier ? 1 : 0;
@@ -57,7 +110,12 @@ void TChromPagePainter::AddGeometry(const TChromGeometry& g, const QRect& cell) 
     }
 }
 
-void TChromPagePainter::Finish(QPainter& painter) {
+void TChromPagePainter::Finish() {
+    if (painter_ == nullptr) {
+        return;
+    }
+    EndRow();
+    QPainter& painter = *painter_;
     const TChromPens& pens = ChromPens();
     if (painter.testRenderHint(QPainter::Antialiasing)) {
         painter.setRenderHint(QPainter::Antialiasing, false);
@@ -90,14 +148,11 @@ void TChromPagePainter::Finish(QPainter& painter) {
             painter.drawPolyline(points.data(), 4);
         }
     }
-    if (!errors_.empty()) {
-        painter.setPen(pens.black);
-        for (const TErrorText& e : errors_) {
-            QString text = QString::fromStdString(e.Text);
-            text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            painter.drawText(e.Rect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
-        }
+    for (const TErrorText& e : errors_) {
+        PaintChromErrorText(painter, e.Text, e.Rect);
     }
+    painter_ = nullptr;
+    direct_.End();
 }
 
 } // namespace sorvane::ui

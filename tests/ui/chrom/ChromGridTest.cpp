@@ -57,6 +57,7 @@ class ChromGridTest : public QObject {
     void scrollingSnapsToBandStarts();
     void scrollingOneBandRepaintsOnlyTheNewBand();
     void pagePaintingMatchesTheItemView();
+    void viewportBeyondTheCellsIsFilled();
     void rememberedTopRowOutlivesRebuilds();
     void colours_data();
     void colours();
@@ -229,6 +230,29 @@ void ChromGridTest::pagePaintingMatchesTheItemView() {
     }
     marked->SelectedCompounds = marks;
     grid.ClearAnchor();
+}
+
+// The viewport paints every pixel itself: right of the last column and below the last row, both
+// the page painting and the item view fill it with the viewport's background.
+void ChromGridTest::viewportBeyondTheCellsIsFilled() {
+    TChromGrid grid;
+    grid.resize(2600, 1400);
+    grid.Rebuild(demo_->data.get(), &demo_->columns, Switches(true, false, false, false));
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QWidget& port = *grid.viewport();
+    const QColor ground = port.palette().color(port.backgroundRole());
+    const int right = grid.horizontalHeader()->length() - grid.horizontalHeader()->offset();
+    const int bottom = grid.verticalHeader()->length() - grid.verticalHeader()->offset();
+    QVERIFY(right + 10 < port.width() && bottom + 10 < port.height());
+    for (const bool page : {true, false}) {
+        grid.SetPagePainting(page);
+        const QImage image = port.grab().toImage();
+        for (const QPoint p : {QPoint(right + 5, 5), QPoint(5, bottom + 5),
+                               QPoint(port.width() - 1, port.height() - 1)}) {
+            QCOMPARE(image.pixelColor(p), ground);
+        }
+    }
 }
 
 // The top row lives where the grid is told (the main window): a rebuild of the grid (every
