@@ -32,8 +32,14 @@ constexpr Selection kSelections[] = {
 
 // The keys of a column's section: its name, caption and format, then its memberships.
 constexpr std::array<std::string_view, 3 + std::size(kSelections)> kColumnKeys = {
-    "Name", "Caption", "Format", kSelections[0].key, kSelections[1].key,
-    kSelections[2].key, kSelections[3].key, kSelections[4].key};
+    "Name",
+    "Caption",
+    "Format",
+    kSelections[0].key,
+    kSelections[1].key,
+    kSelections[2].key,
+    kSelections[3].key,
+    kSelections[4].key};
 
 // A section that names a catalogue column, with the values of its keys.
 struct NamedColumn {

@@ -93,10 +93,8 @@ class BinaryReader {
     }
     [[noreturn]] void FailPastEnd(std::uint64_t n) const;
 
-    // The formats are little-endian; the value is assembled byte by byte so the host order does
-    // not matter (compilers turn this into one load on little-endian hosts).
-    // One load of the stored bytes (the loop of byte shifts was not merged into one load by the
-    // compiler); swapped only on a big-endian host.
+    // The formats are little-endian: one load of the stored bytes (a loop of byte shifts was not
+    // merged into one load by the compiler), swapped only on a big-endian host.
     template <class T> static T LoadLE(const std::uint8_t* p) {
         using U =
             std::conditional_t<sizeof(T) == 8, std::uint64_t,
