@@ -32,44 +32,45 @@ std::uint32_t& Pixel(const TChromPixels& px, i64 x, i64 y) {
     return px.Bits[static_cast<std::ptrdiff_t>(y) * px.Stride + static_cast<std::ptrdiff_t>(x)];
 }
 
-// The line from (x0, y0) to (x1, y1) without its lower (right) end.  With Inside the caller
-// knows every pixel of it lies in the clip.  The coordinates are within 2^33 of one another and
-// of the clip, so no product below leaves 64 bits; only the steps inside the clip are taken.
+// One pixel per step of the major coordinate m from (m0, n0) up to the step before m1, the minor
+// coordinate n in fixed point (its value at the middle of the step where it grows, at the start
+// where it shrinks, rounded down); plot(m, n) writes the pixel unless Inside is false and n lies
+// outside [nLo, nHi).  Only the steps in [mLo, mHi) are taken.  m0 < m1.
+template <bool Inside, class Plot>
+void Walk(i64 m0, i64 n0, i64 m1, i64 n1, i64 mLo, i64 mHi, i64 nLo, i64 nHi, Plot plot) {
+    const i64 inc = (n1 - n0) * kOne / (m1 - m0);
+    const i64 first = Inside ? m0 : std::max(m0, mLo);
+    const i64 last = Inside ? m1 - 1 : std::min(m1 - 1, mHi - 1);
+    i64 n = n0 * kOne + (inc > 0 ? inc / 2 : 0) + (first - m0) * inc;
+    for (i64 m = first; m <= last; ++m, n += inc) {
+        const i64 minor = n >> kFraction;
+        if (Inside || (minor >= nLo && minor < nHi)) {
+            plot(m, minor);
+        }
+    }
+}
+
+// The line from (x0, y0) to (x1, y1) without its lower (right) end: one pixel per row from its
+// upper end when it is steeper than 45 degrees, else one per column from its left end.  With
+// Inside the caller knows every pixel of it lies in the clip.  The coordinates are within 2^33
+// of one another and of the clip, so no product leaves 64 bits.
 template <bool Inside>
 void Line(const TChromPixels& px, const TClip& c, i64 x0, i64 y0, i64 x1, i64 y1,
           std::uint32_t colour) {
     if (std::abs(y1 - y0) > std::abs(x1 - x0)) {
-        // One pixel per row, from the upper end.
         if (y0 > y1) {
             std::swap(x0, x1);
             std::swap(y0, y1);
         }
-        const i64 inc = (x1 - x0) * kOne / (y1 - y0);
-        const i64 first = Inside ? y0 : std::max(y0, c.T);
-        const i64 last = Inside ? y1 - 1 : std::min(y1 - 1, c.B - 1);
-        i64 x = x0 * kOne + (inc > 0 ? inc / 2 : 0) + (first - y0) * inc;
-        for (i64 y = first; y <= last; ++y, x += inc) {
-            const i64 column = x >> kFraction;
-            if (Inside || (column >= c.L && column < c.R)) {
-                Pixel(px, column, y) = colour;
-            }
-        }
+        Walk<Inside>(y0, x0, y1, x1, c.T, c.B, c.L, c.R,
+                     [&](i64 y, i64 x) { Pixel(px, x, y) = colour; });
     } else if (x1 != x0) {
-        // One pixel per column, from the left end.
         if (x0 > x1) {
             std::swap(x0, x1);
             std::swap(y0, y1);
         }
-        const i64 inc = (y1 - y0) * kOne / (x1 - x0);
-        const i64 first = Inside ? x0 : std::max(x0, c.L);
-        const i64 last = Inside ? x1 - 1 : std::min(x1 - 1, c.R - 1);
-        i64 y = y0 * kOne + (inc > 0 ? inc / 2 : 0) + (first - x0) * inc;
-        for (i64 x = first; x <= last; ++x, y += inc) {
-            const i64 row = y >> kFraction;
-            if (Inside || (row >= c.T && row < c.B)) {
-                Pixel(px, x, row) = colour;
-            }
-        }
+        Walk<Inside>(x0, y0, x1, y1, c.L, c.R, c.T, c.B,
+                     [&](i64 x, i64 y) { Pixel(px, x, y) = colour; });
     }
 }
 

@@ -74,10 +74,7 @@ void TChromPagePainter::AddGeometry(const TChromGeometry& g, const QRect& cell) 
         }
         direct_.Strokes(g, cell);
         if (!g.Error.empty()) {
-            errors_.push_back(
-                {QRect(QPoint(g.Rect.Left + cell.left(), g.Rect.Top + cell.top()),
-                       QPoint(g.Rect.Right + cell.left(), g.Rect.Bottom + cell.top())),
-                 g.ErrorText()});
+            errors_.push_back({ChromDrawingArea(g, cell), g.ErrorText()});
         }
         return;
     }
@@ -104,9 +101,7 @@ void TChromPagePainter::AddGeometry(const TChromGeometry& g, const QRect& cell) 
         integrations_.push_back(points);
     }
     if (!g.Error.empty()) {
-        errors_.push_back({QRect(QPoint(g.Rect.Left + dx, g.Rect.Top + dy),
-                                 QPoint(g.Rect.Right + dx, g.Rect.Bottom + dy)),
-                           g.ErrorText()});
+        errors_.push_back({ChromDrawingArea(g, cell), g.ErrorText()});
     }
 }
 

@@ -163,6 +163,11 @@ void TChromDirectPixels::Strokes(const TChromGeometry& g, const QRect& cell) con
     });
 }
 
+QRect ChromDrawingArea(const TChromGeometry& g, const QRect& cell) {
+    return {QPoint(g.Rect.Left + cell.left(), g.Rect.Top + cell.top()),
+            QPoint(g.Rect.Right + cell.left(), g.Rect.Bottom + cell.top())};
+}
+
 void PaintChromErrorText(QPainter& painter, const std::string& text, const QRect& area) {
     painter.setPen(ChromPens().black);
     QString s = QString::fromStdString(text);
@@ -179,8 +184,7 @@ void PaintChromGeometry(QPainter& painter, const TChromGeometry& g, const QRect&
     }
     const int dx = cell.left();
     const int dy = cell.top();
-    const QRect area(QPoint(g.Rect.Left + dx, g.Rect.Top + dy),
-                     QPoint(g.Rect.Right + dx, g.Rect.Bottom + dy));
+    const QRect area = ChromDrawingArea(g, cell);
     TChromDirectPixels direct;
     if (direct.Begin(painter)) {
         direct.Strokes(g, cell);

@@ -82,6 +82,9 @@ class TChromDirectPixels {
 // it and antialiasing off; nothing else changes.
 void PaintChromGeometry(QPainter& painter, const TChromGeometry& geometry, const QRect& cell);
 
+// The drawing area of a picture computed for a cell whose top-left corner is (0,0), in `cell`.
+QRect ChromDrawingArea(const TChromGeometry& geometry, const QRect& cell);
+
 // The error text of a picture, word-wrapped in `area` (logical coordinates), in the black pen.
 void PaintChromErrorText(QPainter& painter, const std::string& text, const QRect& area);
 
