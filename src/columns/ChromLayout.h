@@ -14,7 +14,7 @@
 
 namespace sorvane {
 
-// The signal switches of the right-hand panel: target, Q1, Q2, Q3.
+// The signal switches of the right-hand panel: target, Q1, Q2, Q3 (target and Q1 on at first).
 struct TChromSwitches {
     std::array<bool, kChromSignalKinds> On{true, true, false, false};
     // S: the number of switched-on signals.
@@ -23,6 +23,10 @@ struct TChromSwitches {
     TChromSignal SignalOf(int k) const;
 };
 
+// The picture-size track bar: positions 1 ... 6, starting at 2.
+constexpr int kChromSizeFirstPosition = 1;
+constexpr int kChromSizeLastPosition = 6;
+constexpr int kChromSizeDefaultPosition = 2;
 // Picture cell size (width and height) of track bar position 1 ... 6: 20, 30, 50, 80, 120, 200;
 // any other position 50.
 int ChromPictureSize(int position);

@@ -21,7 +21,7 @@ TChromControls::TChromControls(QWidget* parent)
     cbQ3->setObjectName(QStringLiteral("cbQ3"));
     ChromSize->setObjectName(QStringLiteral("ChromSize"));
     ChromSize->setAccessibleName(QStringLiteral("Picture size"));
-    ChromSize->setRange(1, 6);
+    ChromSize->setRange(kChromSizeFirstPosition, kChromSizeLastPosition);
     ChromSize->setPageStep(1);
     ChromSize->setTickPosition(QSlider::TicksBelow);
     ChromSize->setTickInterval(1);
@@ -32,7 +32,7 @@ TChromControls::TChromControls(QWidget* parent)
     }
     layout->addWidget(ChromSize);
     SetSwitches({});
-    SetSizePosition(2);
+    SetSizePosition(kChromSizeDefaultPosition);
     connect(ChromSize, &QSlider::valueChanged, this,
             [this](int position) { emit SizeChanged(ChromPictureSize(position)); });
 }

@@ -7,9 +7,12 @@
 #include "model/DataFile.h"
 #include "ui/grids/ChromDelegate.h"
 #include "ui/grids/ChromGridModel.h"
+#include "ui/grids/GridKeys.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -438,7 +441,35 @@ void TChromGrid::OnDoubleClicked(const QModelIndex& index) {
     }
 }
 
+void TChromGrid::keyPressEvent(QKeyEvent* event) {
+    if (state() != EditingState) {
+        if (OpensContextMenu(*event)) {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos(),
+                                   event->modifiers());
+            contextMenuEvent(&menu);
+            return;
+        }
+        if (SharedKeys && SharedKeys(event)) {
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
 void TChromGrid::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        // The Menu key and Shift+F10: the menu of the current cell, below the cell.
+        const QModelIndex current = currentIndex();
+        if (!current.isValid()) {
+            return;
+        }
+        scrollTo(current);
+        const bool fixed = current.column() <= model_->Layout().CF;
+        QTableView* view = fixed ? static_cast<QTableView*>(frozen_) : this;
+        const QPoint at = view->viewport()->mapToGlobal(view->visualRect(current).center());
+        emit CellMenuRequested(at, current.row() + 1, current.column());
+        return;
+    }
     const QModelIndex index = indexAt(event->pos()); // viewport coordinates
     if (!index.isValid()) {
         return;

@@ -11,6 +11,7 @@
 
 #include <QTableView>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,10 @@ class TChromGrid : public QTableView {
     // Compound-selection mode of the main window (its flag lives there).
     void SetCompoundSelection(const bool* mode);
 
+    // The keys this grid shares with the data grid (Enter, typing into the compound finder):
+    // true when the handler used the key.  Unset: the view's own keys only.
+    std::function<bool(QKeyEvent*)> SharedKeys;
+
     // The grid as the printer sees it: the caption row and the fixed columns as on screen, every
     // picture column and every data row at the picture size (whatever the user resized them to).
     std::unique_ptr<TPrintableGrid> Printable() const;
@@ -90,6 +95,7 @@ class TChromGrid : public QTableView {
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void updateGeometries() override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,

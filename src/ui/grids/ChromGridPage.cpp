@@ -20,22 +20,18 @@ namespace sorvane::ui {
 
 namespace {
 
-TChromSwitches SwitchesOf(const TfmMain& window) {
-    TChromSwitches s;
-    const QCheckBox* boxes[] = {window.cbTgt, window.cbQ1, window.cbQ2, window.cbQ3};
-    for (int i = 0; i < kChromSignalKinds; ++i) {
-        s.On[static_cast<std::size_t>(i)] = boxes[i] != nullptr && boxes[i]->isChecked();
-    }
-    return s;
+int PictureSizeOf(const TfmMain& window) {
+    return ChromPictureSize(window.ChromSize ? window.ChromSize->value()
+                                             : kChromSizeDefaultPosition);
 }
 
-int PictureSizeOf(const TfmMain& window) {
-    return ChromPictureSize(window.ChromSize ? window.ChromSize->value() : 2);
-}
+// Set while this grid's own selection is handed to the data grid: the data grid's answer must
+// not select (and scroll) this grid again, or a double click's second click lands elsewhere.
+bool followingChromGrid = false;
 
 // Data grid to chromatogram grid: the whole bands of the selected data files.
 void FollowDataGrid(TfmMain& window, TChromGrid& grid, const QRect& cells) {
-    if (window.Data() == nullptr) {
+    if (window.Data() == nullptr || followingChromGrid) {
         return;
     }
     const auto compoundAt = [&window](int column) {
@@ -75,7 +71,9 @@ void FollowChromGrid(TfmMain& window, TChromGrid& grid, DataGrid& dataGrid) {
     rect.Right = r.Right;
     rect.Bottom = r.Bottom;
     if (!(dataGrid.selectionRect() == rect)) {
+        followingChromGrid = true;
         dataGrid.setSelectionRect(rect);
+        followingChromGrid = false;
     }
 }
 
@@ -89,12 +87,19 @@ TChromGrid* InstallChromGrid(TfmMain& window, DataGrid& dataGrid) {
     grid->SetPictureSize(PictureSizeOf(window));
 
     const auto rebuild = [grid, &window] {
-        grid->Rebuild(window.Data(), window.Data() ? &window.Columns : nullptr, SwitchesOf(window));
+        grid->Rebuild(window.Data(), window.Data() ? &window.Columns : nullptr,
+                      window.ChromSwitches());
     };
     QObject::connect(&window, &TfmMain::dataAboutToChange, grid,
                      [grid] { grid->Rebuild(nullptr, nullptr, {}); });
     QObject::connect(&window, &TfmMain::dataUpdated, grid, rebuild);
     QObject::connect(&window, &TfmMain::dataRefreshed, grid, rebuild);
+    // A switch turned on or off shows its signal at once, in both grids.
+    for (QCheckBox* box : {window.cbTgt, window.cbQ1, window.cbQ2, window.cbQ3}) {
+        if (box) {
+            QObject::connect(box, &QCheckBox::toggled, grid, rebuild);
+        }
+    }
     if (window.ChromSize) {
         QObject::connect(window.ChromSize, &QSlider::valueChanged, grid, [grid](int position) {
             grid->SetPictureSize(ChromPictureSize(position));
@@ -115,10 +120,18 @@ TChromGrid* InstallChromGrid(TfmMain& window, DataGrid& dataGrid) {
                      [grid] { grid->viewport()->update(); });
     QObject::connect(&grid->GridModel(), &TChromGridModel::SampleStored, &dataGrid,
                      [&dataGrid] { dataGrid.repaint(); });
-    QObject::connect(grid, &TChromGrid::PictureActivated, &dataGrid,
-                     [&dataGrid] { emit dataGrid.qEditRequested(); });
-    QObject::connect(grid, &TChromGrid::SampleActivated, &dataGrid,
-                     [&dataGrid] { emit dataGrid.loadDataFileRequested(); });
+    QObject::connect(grid, &TChromGrid::PictureActivated, &dataGrid, [&dataGrid] {
+        emit dataGrid.qEditRequested();
+        emit dataGrid.commandByDoubleClick();
+    });
+    QObject::connect(grid, &TChromGrid::SampleActivated, &dataGrid, [&dataGrid] {
+        emit dataGrid.loadDataFileRequested();
+        emit dataGrid.commandByDoubleClick();
+    });
+    // Enter and typing work as in the data grid, whose current cell follows this grid's.
+    grid->SharedKeys = [&dataGrid](QKeyEvent* event) {
+        return dataGrid.handleGridKey(event, true);
+    };
     QObject::connect(grid, &TChromGrid::CellMenuRequested, grid,
                      [&dataGrid, &window](const QPoint& pos, int row, int) {
                          QMenu* menu = dataGrid.sampleMenu();

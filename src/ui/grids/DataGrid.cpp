@@ -4,6 +4,7 @@
 #include "ui/grids/CompoundFinder.h"
 #include "ui/grids/DataGridDelegate.h"
 #include "ui/grids/DataGridSizing.h"
+#include "ui/grids/GridKeys.h"
 
 #include "datafolder/Log.h"
 #include "model/Data.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -37,6 +39,7 @@ QString Text(const std::string& s) {
 DataGrid::DataGrid(QWidget* parent) : FrozenTableView(parent), model_(new DataGridModel(this)) {
     setObjectName(QStringLiteral("DataGrid"));
     setAccessibleName(QStringLiteral("Data grid"));
+    nameOverlays(accessibleName());
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(kRowHeight);
@@ -254,36 +257,56 @@ QItemSelectionModel::SelectionFlags DataGrid::selectionCommand(const QModelIndex
     return FrozenTableView::selectionCommand(index, event);
 }
 
-void DataGrid::keyPressEvent(QKeyEvent* event) {
-    if (state() == EditingState) {
-        FrozenTableView::keyPressEvent(event);
-        return;
-    }
-    const QModelIndex current = currentIndex();
+bool DataGrid::handleGridKey(QKeyEvent* event, bool charactersToFinder) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const QModelIndex current = currentIndex();
         if (current.isValid()) {
             runCellCommand(current.column(), std::max(current.row(), 2));
         }
-        return;
+        return true;
     }
-    const bool editable = current.isValid() && model_->canEdit(current.column(), current.row());
     const QString text = event->text();
     const auto modifiers =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     const int low = text.isEmpty() ? -1 : (text.at(0).unicode() & 0xFF);
-    if (!editable && modifiers == Qt::NoModifier && low >= 0x30 && low <= 0x6F && finder_) {
+    if (charactersToFinder && modifiers == Qt::NoModifier && low >= 0x30 && low <= 0x6F &&
+        finder_) {
         finder_->beginSearch();
         finder_->setFocus(Qt::OtherFocusReason);
         QKeyEvent again(QEvent::KeyPress, event->key(), event->modifiers(), text);
         QApplication::sendEvent(finder_->lineEdit() ? static_cast<QObject*>(finder_->lineEdit())
                                                     : finder_.data(),
                                 &again);
+        return true;
+    }
+    return false;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+    if (state() == EditingState) {
+        FrozenTableView::keyPressEvent(event);
+        return;
+    }
+    if (OpensContextMenu(*event)) {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos(),
+                               event->modifiers());
+        contextMenuEvent(&menu);
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    const bool editable = current.isValid() && model_->canEdit(current.column(), current.row());
+    if (handleGridKey(event, !editable)) {
         return;
     }
     FrozenTableView::keyPressEvent(event);
 }
 
 bool DataGrid::mouseEvent(QTableView* view, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu) {
+        // A context-menu event is not a mouse event: it carries only a position.
+        rightClick(view, static_cast<QContextMenuEvent*>(event)->pos());
+        return true;
+    }
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QModelIndex index = view->indexAt(mouse->position().toPoint());
     const bool ctrl = mouse->modifiers().testFlag(Qt::ControlModifier);
@@ -316,18 +339,28 @@ bool DataGrid::mouseEvent(QTableView* view, QEvent* event) {
         // An editable cell opens its editor (the view's own double click); any other runs the
         // cell's command.
         if (mouse->button() == Qt::LeftButton && index.isValid() &&
-            !model_->canEdit(index.column(), index.row())) {
+            !model_->canEdit(index.column(), index.row()) &&
+            model_->address(index.column(), index.row()).DataCompound.hasDataFile()) {
             runCellCommand(index.column(), index.row());
+            emit commandByDoubleClick();
         }
         return false;
-    case QEvent::ContextMenu: {
-        const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-        rightClick(view, menuEvent->pos());
-        return true;
-    }
     default:
         return false;
     }
+}
+
+void DataGrid::contextMenuEvent(QContextMenuEvent* event) {
+    // The Menu key and Shift+F10 open the menu of the current cell, below the cell where it
+    // shows (mouse right-clicks reach the viewports, see eventFilter).
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        event->ignore();
+        return;
+    }
+    scrollTo(current);
+    QTableView* view = viewShowing(current);
+    rightClick(view, view->visualRect(current).center());
 }
 
 bool DataGrid::eventFilter(QObject* object, QEvent* event) {

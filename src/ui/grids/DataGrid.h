@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QRect>
 
+class QKeyEvent;
 class QMenu;
 
 namespace sorvane::ui {
@@ -79,6 +80,10 @@ class DataGrid : public FrozenTableView {
     QMenu* rightClick(QTableView* view, const QPoint& pos);
     // Double click or Enter on a cell: QEdit for a compound cell, else load the data file.
     void runCellCommand(int column, int row);
+    // The keys both grids share: Enter runs the current cell's command; without Ctrl, Alt and
+    // Shift a character whose low byte lies in 0x30 ... 0x6F (digits, capitals, a to o) starts
+    // the compound finder's search when `charactersToFinder`.  True when the key was used.
+    bool handleGridKey(QKeyEvent* event, bool charactersToFinder);
     // Repaints every part of the grid.
     void repaint() { updateAllViewports(); }
 
@@ -91,6 +96,8 @@ class DataGrid : public FrozenTableView {
     void marksChanged();
     void qEditRequested();
     void loadDataFileRequested();
+    // A double click (in either grid) ran its cell's command: Data Analysis comes to the front.
+    void commandByDoubleClick();
     // A menu is about to open (the commands update the batch and anchor availability).
     void menuAboutToOpen(QMenu* menu);
     void sorted();
@@ -100,6 +107,7 @@ class DataGrid : public FrozenTableView {
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     bool eventFilter(QObject* object, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void buildMenus();

@@ -13,18 +13,6 @@
 
 namespace sorvane::ui {
 
-namespace {
-
-int SignalsOn(const TfmMain& window) {
-    int count = 0;
-    for (const QCheckBox* box : {window.cbTgt, window.cbQ1, window.cbQ2, window.cbQ3}) {
-        count += (box && box->isChecked()) ? 1 : 0;
-    }
-    return count;
-}
-
-} // namespace
-
 DataGrid* InstallDataGrid(TfmMain& window) {
     auto* grid = new DataGrid;
     auto* finder = new CompoundFinder;
@@ -38,7 +26,7 @@ DataGrid* InstallDataGrid(TfmMain& window) {
     window.addAction(copy);
 
     const auto rebuild = [grid, &window] {
-        grid->setSignalCount(SignalsOn(window));
+        grid->setSignalCount(window.ChromSwitches().Count());
         if (window.Data()) {
             grid->rebuild(window.Data(), window.Columns, &window.ReviewList);
         } else {
@@ -54,8 +42,9 @@ DataGrid* InstallDataGrid(TfmMain& window) {
     }
     for (QCheckBox* box : {window.cbTgt, window.cbQ1, window.cbQ2, window.cbQ3}) {
         if (box) {
-            QObject::connect(box, &QCheckBox::toggled, grid,
-                             [grid, &window] { grid->setSignalCount(SignalsOn(window)); });
+            QObject::connect(box, &QCheckBox::toggled, grid, [grid, &window] {
+                grid->setSignalCount(window.ChromSwitches().Count());
+            });
         }
     }
     // The finder gives the focus back to the grid of the active page.

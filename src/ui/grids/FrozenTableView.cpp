@@ -114,6 +114,12 @@ void FrozenTableView::setFrozen(int rows, int columns) {
     updateOverlayGeometry();
 }
 
+void FrozenTableView::nameOverlays(const QString& gridName) {
+    overlays_[kLeft]->setAccessibleName(gridName + QStringLiteral(" fixed columns"));
+    overlays_[kTop]->setAccessibleName(gridName + QStringLiteral(" header rows"));
+    overlays_[kCorner]->setAccessibleName(gridName + QStringLiteral(" corner"));
+}
+
 void FrozenTableView::setCellSpan(int row, int column, int rowSpan, int columnSpan) {
     setSpan(row, column, rowSpan, columnSpan);
     const bool inTop = row < frozenRows_;
@@ -153,6 +159,16 @@ QTableView* FrozenTableView::viewOfViewport(const QObject* widget) const {
         }
     }
     return nullptr;
+}
+
+QTableView* FrozenTableView::viewShowing(const QModelIndex& index) const {
+    const bool top = index.row() < frozenRows_;
+    const bool left = index.column() < frozenColumns_;
+    QTableView* view = top && left ? overlays_[kCorner]
+                       : top       ? overlays_[kTop]
+                       : left      ? overlays_[kLeft]
+                                   : nullptr;
+    return view != nullptr && view->isVisible() ? view : const_cast<FrozenTableView*>(this);
 }
 
 int FrozenTableView::frozenWidth() const {

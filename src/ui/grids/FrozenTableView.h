@@ -3,7 +3,8 @@
 // A table view whose first rows and columns do not scroll, after Qt's Frozen Column example:
 // three overlay views (the left columns, the top rows and their corner) share the model and the
 // selection model and lie over the viewport.  The main view keeps every cell; accessibility
-// reads the grid through it (the overlays have no accessible table of their own).
+// reads the grid through it, and each overlay is an accessible table of its own (named after
+// the grid by nameOverlays) that tells where its cells are drawn.
 #include <QTableView>
 
 #include <array>
@@ -23,11 +24,17 @@ class FrozenTableView : public QTableView {
     int frozenColumns() const { return frozenColumns_; }
     // The overlays: left columns, top rows, corner.
     const std::array<QTableView*, 3>& overlays() const { return overlays_; }
+    // Accessible names of the overlays: "<grid> header rows", "<grid> fixed columns" and
+    // "<grid> corner".
+    void nameOverlays(const QString& gridName);
     // Sets a span in the main view and the overlays that show it.
     void setCellSpan(int row, int column, int rowSpan, int columnSpan);
     void clearCellSpans();
     // Repaints the main view and every overlay.
     void updateAllViewports();
+    // The view that shows the cell `index` on the screen: the overlay that lies over it for a
+    // frozen row or column, else the main view.
+    QTableView* viewShowing(const QModelIndex& index) const;
     // The view (main or overlay) whose viewport is `widget`, or null.
     QTableView* viewOfViewport(const QObject* widget) const;
     // The selection command of a mouse or key event in an overlay: the same as in the main view.

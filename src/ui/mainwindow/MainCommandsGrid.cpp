@@ -78,6 +78,11 @@ void InstallCommandGrid(TMainCommands& commands, DataGrid& grid) {
     QObject::connect(&grid, &DataGrid::qEditRequested, commands.ActionQEdit, &QAction::trigger);
     QObject::connect(&grid, &DataGrid::loadDataFileRequested, commands.ActionLoadDataFile,
                      &QAction::trigger);
+    QObject::connect(&grid, &DataGrid::commandByDoubleClick, &commands, [&commands] {
+        if (commands.BringMSDAToFront) {
+            commands.BringMSDAToFront();
+        }
+    });
     QObject::connect(&grid, &DataGrid::menuAboutToOpen, &commands,
                      &TMainCommands::UpdateAvailability);
     commands.UpdateAvailability();

@@ -12,6 +12,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/print/GridPrinter.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +35,18 @@ class THiddenWidgets {
     explicit THiddenWidgets(std::initializer_list<QWidget*> widgets) {
         for (QWidget* w : widgets) {
             if (w != nullptr && w->isVisible()) {
+                // A focused item view that is hidden hands the focus on as if Tab were pressed,
+                // which would move its current cell and collapse the selection the command is
+                // about to work on.
+                auto* view = qobject_cast<QAbstractItemView*>(w);
+                const bool tabs = view != nullptr && view->tabKeyNavigation();
+                if (tabs) {
+                    view->setTabKeyNavigation(false);
+                }
                 w->hide();
+                if (tabs) {
+                    view->setTabKeyNavigation(true);
+                }
                 hidden_.push_back(w);
             }
         }

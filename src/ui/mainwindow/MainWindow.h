@@ -12,6 +12,7 @@
 #include "ui/mainwindow/StartOptions.h"
 #include "ui/settings/SettingsStore.h"
 
+#include "columns/ChromLayout.h"
 #include "columns/Columns.h"
 #include "model/Review.h"
 
@@ -84,8 +85,10 @@ class TfmMain : public QMainWindow {
     QString LastExitDataPath, LastExitMethPath;
     QString LoadDataPath, LoadMethPath;
     int OldTopChromRow = 1;
-    // The chromatogram signals switched on when the data set was last refreshed.
+    // The chromatogram signals switched on (kept by the switches' toggles).
     int SignalCount = 0;
+    // The four signal switches as they are now.
+    TChromSwitches ChromSwitches() const;
 
     // "Load method": loads a method folder in Data Analysis.  Plugged by the command runner;
     // while it is empty choosing a method only shows it.  Called only for existing folders.

@@ -139,8 +139,7 @@ void TfmMain::Refresh() {
         cbFindCompound->clear();
         cbFindCompound->addItems(names);
         cbFindCompound->setCurrentIndex(-1);
-        SignalCount = int(cbTgt->isChecked()) + int(cbQ1->isChecked()) + int(cbQ2->isChecked()) +
-                      int(cbQ3->isChecked());
+        SignalCount = ChromSwitches().Count();
         updateWarnings();
     } catch (const std::exception& e) {
         log_.Write(std::string("Refresh failed: ") + e.what());

@@ -7,6 +7,7 @@
 #include "ui/navigator/FolderTree.h"
 #include "ui/widgets/ConfigurationBox.h"
 
+#include "columns/ChromLayout.h"
 #include "model/PathRules.h"
 
 #include <QAction>
@@ -182,21 +183,38 @@ void TfmMain::buildRightPane(QWidget* right) {
 QWidget* TfmMain::buildChromGroup(QWidget* right) {
     auto* gbChrom = named(new QGroupBox(QStringLiteral("Chromatograms"), right), "gbChrom");
     auto* chrom = compact(new QGridLayout(gbChrom));
-    cbTgt = check(QStringLiteral("Target signal"), "cbTgt", gbChrom, true);
-    cbQ1 = check(QStringLiteral("Q1"), "cbQ1", gbChrom, false);
-    cbQ2 = check(QStringLiteral("Q2"), "cbQ2", gbChrom, false);
-    cbQ3 = check(QStringLiteral("Q3"), "cbQ3", gbChrom, false);
+    const TChromSwitches initial;
+    cbTgt = check(QStringLiteral("Target signal"), "cbTgt", gbChrom, initial.On[0]);
+    cbQ1 = check(QStringLiteral("Q1"), "cbQ1", gbChrom, initial.On[1]);
+    cbQ2 = check(QStringLiteral("Q2"), "cbQ2", gbChrom, initial.On[2]);
+    cbQ3 = check(QStringLiteral("Q3"), "cbQ3", gbChrom, initial.On[3]);
+    for (QCheckBox* box : {cbTgt, cbQ1, cbQ2, cbQ3}) {
+        connect(box, &QCheckBox::toggled, this, [this] { SignalCount = ChromSwitches().Count(); });
+    }
+    SignalCount = initial.Count();
     chrom->addWidget(cbTgt, 0, 0, 1, 3);
     chrom->addWidget(cbQ1, 1, 0);
     chrom->addWidget(cbQ2, 1, 1);
     chrom->addWidget(cbQ3, 1, 2);
     ChromSize =
         named(new QSlider(Qt::Horizontal, gbChrom), "ChromSize", QStringLiteral("Picture size"));
-    ChromSize->setRange(1, 10);
-    ChromSize->setValue(3);
+    ChromSize->setRange(kChromSizeFirstPosition, kChromSizeLastPosition);
+    ChromSize->setValue(kChromSizeDefaultPosition);
+    ChromSize->setPageStep(1);
+    ChromSize->setTickPosition(QSlider::TicksBelow);
+    ChromSize->setTickInterval(1);
     chrom->addWidget(ChromSize, 2, 0, 1, 3);
 
     return gbChrom;
+}
+
+TChromSwitches TfmMain::ChromSwitches() const {
+    TChromSwitches s;
+    const QCheckBox* boxes[] = {cbTgt, cbQ1, cbQ2, cbQ3};
+    for (int i = 0; i < kChromSignalKinds; ++i) {
+        s.On[static_cast<std::size_t>(i)] = boxes[i] != nullptr && boxes[i]->isChecked();
+    }
+    return s;
 }
 
 QWidget* TfmMain::buildDataGroup(QWidget* right) {
