@@ -5,7 +5,7 @@ import re
 
 import pytest
 
-from rig import wait_until
+from rig import extents, wait_until
 from test_data_grid_menus import GRID, first_compound_column, sample_column
 
 
@@ -32,6 +32,23 @@ def compound_number(window, column):
         if name and name != "Sample" and (not names or names[-1] != name):
             names.append(name)
     return len(names)
+
+
+def scroll_into_view(window, row, column):
+    """Turns the wheel sideways over the grid until the cell lies inside its viewport."""
+    grid = window.find("table", GRID)
+    gx, gy, gw, gh = extents(grid)
+    table = grid.queryTable()
+
+    def inside():
+        x, y, w, h = extents(table.getAccessibleAt(row, column))
+        return gx + 60 <= x and x + w <= gx + gw - 20
+    for _ in range(60):
+        if inside():
+            return
+        x = extents(table.getAccessibleAt(row, column))[0]
+        window.wheel(gx + gw // 2, gy + gh // 2, 2 if x > gx + gw // 2 else -2, horizontal=True)
+    assert inside(), "cell (%d, %d) could not be scrolled into view" % (row, column)
 
 
 def activations(window):
@@ -117,6 +134,7 @@ def test_ctrl_clicks_mark_compounds_for_qdel(window):
     other = compound + cc  # the next compound's band
     window.click_cell(table.getAccessibleAt(2, compound))
     window.click_cell(table.getAccessibleAt(4, compound), mods=("ctrl",))
+    scroll_into_view(window, 6, other)
     window.click_cell(table.getAccessibleAt(6, other), mods=("ctrl",))
     window.key("ctrl+d")
     got = qdel_lines(window)

@@ -39,7 +39,6 @@ QString Text(const std::string& s) {
 DataGrid::DataGrid(QWidget* parent) : FrozenTableView(parent), model_(new DataGridModel(this)) {
     setObjectName(QStringLiteral("DataGrid"));
     setAccessibleName(QStringLiteral("Data grid"));
-    nameOverlays(accessibleName());
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(kRowHeight);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/grids/FrozenTableView.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -58,16 +59,12 @@ FrozenTableView::FrozenTableView(QWidget* parent) : QTableView(parent) {
         }
         updateOverlayGeometry();
     });
-    QScrollBar* leftBar = overlays_[kLeft]->verticalScrollBar();
-    QScrollBar* topBar = overlays_[kTop]->horizontalScrollBar();
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, leftBar,
-            &QAbstractSlider::setValue);
-    connect(leftBar, &QAbstractSlider::valueChanged, verticalScrollBar(),
-            &QAbstractSlider::setValue);
-    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, topBar,
-            &QAbstractSlider::setValue);
-    connect(topBar, &QAbstractSlider::valueChanged, horizontalScrollBar(),
-            &QAbstractSlider::setValue);
+    // The main view alone scrolls; the overlays follow it (a wheel turned over an overlay is
+    // handed to the main view, see eventFilter).
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        connect(bar, &QAbstractSlider::valueChanged, this, &FrozenTableView::syncOverlayScrolling);
+        connect(bar, &QAbstractSlider::rangeChanged, this, &FrozenTableView::syncOverlayScrolling);
+    }
 }
 
 void FrozenTableView::setUpOverlay(QTableView* view) {
@@ -112,12 +109,6 @@ void FrozenTableView::setFrozen(int rows, int columns) {
     frozenRows_ = rows;
     frozenColumns_ = columns;
     updateOverlayGeometry();
-}
-
-void FrozenTableView::nameOverlays(const QString& gridName) {
-    overlays_[kLeft]->setAccessibleName(gridName + QStringLiteral(" fixed columns"));
-    overlays_[kTop]->setAccessibleName(gridName + QStringLiteral(" header rows"));
-    overlays_[kCorner]->setAccessibleName(gridName + QStringLiteral(" corner"));
 }
 
 void FrozenTableView::setCellSpan(int row, int column, int rowSpan, int columnSpan) {
@@ -200,8 +191,38 @@ void FrozenTableView::updateOverlayGeometry() {
     overlays_[kLeft]->setVisible(w > 0 && model());
     overlays_[kTop]->setVisible(h > 0 && model());
     overlays_[kCorner]->setVisible(w > 0 && h > 0 && model());
-    overlays_[kLeft]->verticalScrollBar()->setValue(verticalScrollBar()->value());
-    overlays_[kTop]->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
+    syncOverlayScrolling();
+}
+
+void FrozenTableView::syncOverlaySizes() {
+    // The overlays must lay out every column and row exactly as the main view: a width the main
+    // view was given without a change (so without a sectionResized signal) or a minimum of the
+    // overlay's own header would otherwise shift the header over the wrong column.
+    const int columns = model() ? model()->columnCount() : 0;
+    const int rows = std::min(frozenRows_, model() ? model()->rowCount() : 0);
+    for (QTableView* view : overlays_) {
+        view->horizontalHeader()->setMinimumSectionSize(horizontalHeader()->minimumSectionSize());
+        for (int c = 0; c < columns; ++c) {
+            if (view->columnWidth(c) != columnWidth(c)) {
+                view->setColumnWidth(c, columnWidth(c));
+            }
+        }
+        for (int r = 0; r < rows; ++r) {
+            if (view->rowHeight(r) != rowHeight(r)) {
+                view->setRowHeight(r, rowHeight(r));
+            }
+        }
+    }
+}
+
+void FrozenTableView::syncOverlayScrolling() {
+    // The range first: an overlay whose own range is not yet updated would clamp the value.
+    QScrollBar* top = overlays_[kTop]->horizontalScrollBar();
+    top->setRange(horizontalScrollBar()->minimum(), horizontalScrollBar()->maximum());
+    top->setValue(horizontalScrollBar()->value());
+    QScrollBar* left = overlays_[kLeft]->verticalScrollBar();
+    left->setRange(verticalScrollBar()->minimum(), verticalScrollBar()->maximum());
+    left->setValue(verticalScrollBar()->value());
 }
 
 void FrozenTableView::resizeEvent(QResizeEvent* event) {
@@ -229,6 +250,9 @@ void FrozenTableView::paintEvent(QPaintEvent* event) {
 
 void FrozenTableView::updateGeometries() {
     QTableView::updateGeometries();
+    if (overlays_[kCorner] != nullptr) {
+        syncOverlaySizes();
+    }
     updateOverlayGeometry();
 }
 
@@ -320,6 +344,11 @@ bool FrozenTableView::handleResizeDrag(QTableView* view, QEvent* event) {
 
 bool FrozenTableView::eventFilter(QObject* object, QEvent* event) {
     QTableView* view = viewOfViewport(object);
+    if (view != nullptr && view != this && event->type() == QEvent::Wheel) {
+        // The overlays lie at the main viewport's origin, so the position means the same there.
+        QCoreApplication::sendEvent(viewport(), event);
+        return true;
+    }
     if (view != nullptr && view != this &&
         (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonPress ||
          event->type() == QEvent::MouseButtonRelease)) {

@@ -3,8 +3,7 @@
 // A table view whose first rows and columns do not scroll, after Qt's Frozen Column example:
 // three overlay views (the left columns, the top rows and their corner) share the model and the
 // selection model and lie over the viewport.  The main view keeps every cell; accessibility
-// reads the grid through it, and each overlay is an accessible table of its own (named after
-// the grid by nameOverlays) that tells where its cells are drawn.
+// reads the grid through it (the overlays have no accessible table of their own).
 #include <QTableView>
 
 #include <array>
@@ -24,9 +23,6 @@ class FrozenTableView : public QTableView {
     int frozenColumns() const { return frozenColumns_; }
     // The overlays: left columns, top rows, corner.
     const std::array<QTableView*, 3>& overlays() const { return overlays_; }
-    // Accessible names of the overlays: "<grid> header rows", "<grid> fixed columns" and
-    // "<grid> corner".
-    void nameOverlays(const QString& gridName);
     // Sets a span in the main view and the overlays that show it.
     void setCellSpan(int row, int column, int rowSpan, int columnSpan);
     void clearCellSpans();
@@ -61,6 +57,10 @@ class FrozenTableView : public QTableView {
   private:
     void setUpOverlay(QTableView* view);
     void updateOverlayGeometry();
+    // Every column width and frozen row height of the main view copied to the overlays.
+    void syncOverlaySizes();
+    // The overlays' scroll bars set to the main view's range and value.
+    void syncOverlayScrolling();
     int frozenWidth() const;
     int frozenHeight() const;
     bool handleResizeDrag(QTableView* view, QEvent* event);
