@@ -58,6 +58,15 @@ void TQuant_RsltFile_MemMap::SetSampleLevel(const std::string& level) {
 }
 
 void TQuant_RsltFile_MemMap::SetResponseFactors() {
+    // A compound's RRF divides by its ISTD's RF, and ChemStation lists compounds by retention
+    // time, so an ISTD often comes after compounds that refer to it: every level's RF is computed
+    // before any RRF, and one run gives the whole result whatever the order of the records.
+    for (const auto& rec : mainResults) {
+        for (TQuant_Calib_Level_Info& level : rec->dbEntry.calib_level_info) {
+            const bool used = level.conc > 0 && level.response > 0;
+            level.rf = used ? level.response / level.conc : 0;
+        }
+    }
     for (const auto& rec : mainResults) {
         TQuant_CpndEntry& e = rec->dbEntry;
         TQuant_Single_Hit& hit = rec->rslt.primaryHit;
@@ -69,9 +78,7 @@ void TQuant_RsltFile_MemMap::SetResponseFactors() {
         for (std::size_t i = 0; i < e.calib_level_info.size(); ++i) {
             TQuant_Calib_Level_Info& level = e.calib_level_info[i];
             const bool used = level.conc > 0 && level.response > 0;
-            if (used) {
-                level.rf = level.response / level.conc;
-            }
+            level.rrf = 0;
             if (e.istd != nullptr && e.istd->calib_level_info[i].rf > 0) {
                 level.rrf = level.rf / e.istd->calib_level_info[i].rf;
                 // An unused level of the compound has no RRF of its own; counting it would pull

@@ -184,6 +184,8 @@ class TQuant_RsltFile_MemMap {
     // reruns SetResponseFactors; the first call after a load skips the run when the load's own
     // run used that very index (the data file applies its level after every load).
     void SetSampleLevel(const std::string& level);
+    // Every level's RF and RRF, each compound's AvgRRF and StdRRF, and the primary hit's `rrf`
+    // at SampleLevelIndex: complete after one run, whatever the order of compounds and ISTDs.
     void SetResponseFactors();
     void SetQValues();
 

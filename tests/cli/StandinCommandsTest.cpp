@@ -109,7 +109,7 @@ TEST_F(StandinCommandsTest, CalReplaceOutdatesEveryFileUntilQuantRuns) {
     // The results carry the new calibration: its responses, and a fit that agrees with the
     // average RRF the workbench derives from them (unused levels left out of both).
     const auto res = LoadResults(Results(kFirstSample));
-    res->SetResponseFactors(); // the second pass, as the data file runs it after every load
+    res->SetResponseFactors(); // as a level change runs it: the same values as the load's run
     int averaged = 0;
     for (std::size_t i = 0; i < now.dbRec.size(); ++i) {
         const TQuant_RsltFile_Rec& rec = *res->mainResults[i];

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace sorvane {
 namespace {
@@ -290,6 +291,44 @@ TEST(QuantRsltFile, SampleLevelAppliedAfterALoadFindsItsIndexInTheNewFile) {
         m.mainResults[1]->rslt.primaryHit.respRatio = 1.0;
         m.SetSampleLevel("L2"); // later calls always compute again
         EXPECT_DOUBLE_EQ(m.mainResults[1]->rslt.primaryHit.rrf, 2 * c.rrf) << c.what;
+    }
+}
+
+TEST(QuantRsltFile, OneLoadGivesTheResponseFactorsWhateverTheRecordOrder) {
+    // ChemStation lists compounds by retention time, so an ISTD may follow the compounds that
+    // refer to it.  The load's own run must give every value: a level unknown to the file keeps
+    // the index the load used, and the data file's SetSampleLevel then computes nothing again.
+    struct Case {
+        const char* what;
+        bool istdLast;
+    };
+    const Case cases[] = {{"ISTD first", false}, {"ISTD after its compound", true}};
+    for (const Case& c : cases) {
+        TQuant_RsltFile_MemMap file("R.res");
+        CalibrationPair(file, 0.9, 1.1);
+        file.mainResults[1]->rslt.primaryHit.respRatio = 0.5;
+        if (c.istdLast) {
+            std::swap(file.mainResults[0], file.mainResults[1]);
+            file.mainResults[0]->rslt.istdCpndLocation = 1;
+        }
+        const std::size_t cpd = c.istdLast ? 0 : 1;
+        const std::vector<std::uint8_t> bytes = file.SaveToMemory();
+
+        TQuant_RsltFile_MemMap m("R.res");
+        m.LoadFromMemory(bytes);
+        m.SetSampleLevel("L9");
+        const TQuant_CpndEntry& e = m.mainResults[cpd]->dbEntry;
+        EXPECT_DOUBLE_EQ(e.AvgRRF, 1.0) << c.what;
+        EXPECT_NEAR(e.StdRRF, 0.141421, 1e-6) << c.what;
+        EXPECT_DOUBLE_EQ(e.calib_level_info[0].rrf, 0.9) << c.what;
+        EXPECT_DOUBLE_EQ(e.calib_level_info[1].rrf, 1.1) << c.what;
+        EXPECT_TRUE(std::isinf(m.mainResults[cpd]->rslt.primaryHit.rrf)) << c.what;
+        // A reload of the same file with the level unchanged.
+        m.SetSampleLevel("L2");
+        m.LoadFromMemory(bytes);
+        m.SetSampleLevel("L2");
+        EXPECT_DOUBLE_EQ(m.mainResults[cpd]->dbEntry.AvgRRF, 1.0) << c.what;
+        EXPECT_DOUBLE_EQ(m.mainResults[cpd]->rslt.primaryHit.rrf, 0.5 * 40 / 20) << c.what;
     }
 }
 
