@@ -328,7 +328,7 @@ void AtomicFileWriter::Commit() {
         throw FileError(target_, target_ + ": the file is read-only");
     }
     if (permissions.exists) {
-        if (const std::string why = ApplyPermissions(file_, tmp, permissions); !why.empty()) {
+        if (const std::string why = ApplyPermissions(file_, permissions); !why.empty()) {
             Fail("cannot keep the file's permissions", why);
         }
     }

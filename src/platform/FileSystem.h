@@ -109,7 +109,8 @@ std::string ReadWholeFileAsString(std::string_view path, std::uint64_t maxBytes 
 //
 // A writer destroyed without a successful Commit removes its temporary file.  After a Commit,
 // temporary files of the same target older than an hour (left by a write that was killed) are
-// removed.  Each write slice, the sync and the rename pass FaultPoint (below).
+// removed.  Each write slice, the sync and the rename pass FaultPoint (below).  Write or HandOver
+// on a closed or spent writer, or Commit on a spent one, is a programming error (logic_error).
 class AtomicFileWriter {
   public:
     // Creates the temporary file.  Throws FileError (the target is read-only, or the temporary

@@ -33,9 +33,8 @@ std::string OpenForSync(const std::filesystem::path& path, NativeFile& file);
 std::string WriteAll(NativeFile file, const char* data, std::size_t n);
 // Forces the file's bytes to disk.
 std::string SyncFile(NativeFile file);
-// Gives the open file `path` the permissions of the target it replaces.
-std::string ApplyPermissions(NativeFile file, const std::filesystem::path& path,
-                             const TargetPermissions& target);
+// Gives the open file the permissions of the target it replaces.
+std::string ApplyPermissions(NativeFile file, const TargetPermissions& target);
 // Closes the file (closing reports a write the system could not complete).
 std::string CloseFile(NativeFile file);
 // Renames `from` over `to`, replacing an existing `to` in one step.

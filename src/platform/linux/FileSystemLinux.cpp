@@ -77,7 +77,7 @@ std::string SyncFile(NativeFile file) {
     return ::fsync(static_cast<int>(file)) == 0 ? std::string() : ErrorText(errno);
 }
 
-std::string ApplyPermissions(NativeFile file, const fs::path&, const TargetPermissions& target) {
+std::string ApplyPermissions(NativeFile file, const TargetPermissions& target) {
     return ::fchmod(static_cast<int>(file), static_cast<mode_t>(target.bits)) == 0
                ? std::string()
                : ErrorText(errno);

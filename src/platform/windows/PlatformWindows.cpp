@@ -166,12 +166,16 @@ std::string SyncFile(NativeFile file) {
     return FlushFileBuffers(HandleOf(file)) ? std::string() : LastErrorText();
 }
 
-std::string ApplyPermissions(NativeFile, const fs::path& path, const TargetPermissions& target) {
+std::string ApplyPermissions(NativeFile file, const TargetPermissions& target) {
     const DWORD kept = target.bits & kKeptAttributes;
     if (kept == 0) {
         return {}; // a new file's attributes already
     }
-    return SetFileAttributesW(path.c_str(), kept) ? std::string() : LastErrorText();
+    FILE_BASIC_INFO info{}; // times of 0 stay as they are
+    info.FileAttributes = kept;
+    return SetFileInformationByHandle(HandleOf(file), FileBasicInfo, &info, sizeof info)
+               ? std::string()
+               : LastErrorText();
 }
 
 std::string CloseFile(NativeFile file) {
