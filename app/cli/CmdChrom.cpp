@@ -135,7 +135,7 @@ void Write(const std::string& path, const std::string& bytes) {
     try {
         platform::WriteFileAtomically(path, bytes);
     } catch (const std::exception& e) {
-        Fail(path + ": " + e.what(), kExitError);
+        Fail(e.what(), kExitError); // a FileError names the file
     }
 }
 

@@ -193,8 +193,10 @@ void Run(const ExportOptions& options) {
 
     const std::string file = WriteExport(options, data, columns, exclusions);
     std::cout << file << "\n";
-    if (!options.copyTo.empty() && CopyExportFile(file, options.copyTo).empty()) {
-        Warn("export", "the copy of " + file + " into " + options.copyTo + " failed");
+    std::string copyError;
+    if (!options.copyTo.empty() && CopyExportFile(file, options.copyTo, &copyError).empty()) {
+        Warn("export", "the copy of " + file + " into " + options.copyTo + " failed" +
+                           (copyError.empty() ? std::string() : ": " + copyError));
         throw CLI::RuntimeError(kExitError);
     }
 }

@@ -23,12 +23,12 @@ std::string ExportFileBase(std::string_view batchPath, TDateTime t) {
     return JoinPath(folder, last + "_" + name + "_" + ExportTimeStamp(t));
 }
 
-std::string CopyExportFile(const std::string& file, const std::string& folder) {
+std::string CopyExportFile(const std::string& file, const std::string& folder, std::string* error) {
     if (folder.empty()) {
         return {};
     }
     const std::string copy = JoinPath(folder, ExtractFileName(file));
-    return platform::CopyFileOverwriting(file, copy) ? copy : std::string();
+    return platform::CopyFileOverwriting(file, copy, error) ? copy : std::string();
 }
 
 } // namespace sorvane

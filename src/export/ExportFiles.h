@@ -25,7 +25,8 @@ std::string ExportFileBase(std::string_view batchPath, TDateTime t);
 
 // Copies `file` into `folder` under its own name, replacing an existing copy.  Returns the
 // copy's path, or an empty text when the copy failed (a failed copy is not an error of the
-// export) or `folder` is empty.
-std::string CopyExportFile(const std::string& file, const std::string& folder);
+// export; its reason, naming the copy, goes to *error when given) or `folder` is empty.
+std::string CopyExportFile(const std::string& file, const std::string& folder,
+                           std::string* error = nullptr);
 
 } // namespace sorvane

@@ -15,8 +15,6 @@
 
 #include "export/ExcelPalette.h"
 #include "export/XlsxWorkbookWriterCheck.h"
-#include "platform/DirectoryList.h"
-#include "platform/FileReplace.h"
 #include "platform/FileSystem.h"
 
 namespace sorvane {
@@ -72,7 +70,11 @@ void Check(lxw_error error, const std::string& path) {
 } // namespace
 
 void TXlsxWorkbook::SaveToFile(const std::string& path) const {
-    const std::string tmp = platform::TemporaryWritePath(path);
+    // The library writes the workbook by the path of the writer's temporary file; the writer
+    // removes that file again unless Commit puts it in the target's place.
+    platform::AtomicFileWriter out(path);
+    out.HandOver();
+    const std::string& tmp = out.TemporaryPath();
     // The library's own temporary files go beside the target, not into the system's temporary
     // folder: the space the workbook needs is then asked of one disk only.
     std::string tmpdir = std::filesystem::path(tmp).parent_path().string();
@@ -153,21 +155,14 @@ void TXlsxWorkbook::SaveToFile(const std::string& path) const {
         }
     } catch (...) {
         workbook_close(workbook);
-        platform::DeleteFileIfPresent(tmp);
         throw;
     }
     error = workbook_close(workbook);
     if (error != LXW_NO_ERROR) {
-        platform::DeleteFileIfPresent(tmp);
         Fail(path, lxw_strerror(error));
     }
-    try {
-        CheckWrittenWorkbook(tmp, path);
-    } catch (...) {
-        platform::DeleteFileIfPresent(tmp);
-        throw;
-    }
-    platform::ReplaceFileWith(tmp, path);
+    CheckWrittenWorkbook(tmp, path);
+    out.Commit();
 }
 
 } // namespace sorvane

@@ -2,13 +2,16 @@
 #include "platform/FileSystem.h"
 
 #include "platform/FileFetch.h"
+#include "platform/WriteSteps.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -233,51 +236,122 @@ constexpr std::size_t kWriteSlice = 4096;
 
 } // namespace
 
-void ReplaceFile(const fs::path& from, const fs::path& to); // per-system (platform/*/)
-void FlushFile(std::FILE* f);                               // per-system
-
-void WriteFileAtomically(std::string_view path, std::string_view bytes) {
-    const fs::path target = ToFsPath(path);
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const fs::path tmp = folder / ToFsPath(TemporaryNameFor(target));
-    std::FILE* f = nullptr;
-#if defined(_WIN32)
-    f = _wfopen(tmp.c_str(), L"wb");
-#else
-    f = std::fopen(tmp.c_str(), "wb");
-#endif
-    if (f == nullptr) {
-        throw FileError(std::string(path), std::string(path) + ": cannot create the file (" +
-                                               LastSystemErrorText() + ")");
+AtomicFileWriter::AtomicFileWriter(std::string_view target) : target_(target) {
+    const fs::path t = ToFsPath(target);
+    const fs::path folder = t.has_parent_path() ? t.parent_path() : fs::path(".");
+    // Refused before any byte is written.  A target that cannot be queried is left to the
+    // creation of the temporary file and to Commit, which report why.
+    TargetPermissions permissions;
+    if (QueryTargetPermissions(t, permissions).empty() && permissions.readOnly) {
+        throw FileError(target_, target_ + ": the file is read-only");
     }
-    bool ok = true;
-    for (std::size_t off = 0; ok && off < bytes.size(); off += kWriteSlice) {
+    const fs::path tmp = folder / ToFsPath(TemporaryNameFor(t));
+    temporary_ = FromFsPath(tmp);
+    NativeFile file = kNoFile;
+    if (const std::string why = CreateNewFile(tmp, file); !why.empty()) {
+        throw FileError(target_, target_ + ": cannot create the file (" + why + ")");
+    }
+    file_ = file;
+    owned_ = true;
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    Discard();
+}
+
+void AtomicFileWriter::Discard() noexcept {
+    if (file_ != kNoFile) {
+        CloseFile(file_);
+        file_ = kNoFile;
+    }
+    if (owned_) {
+        std::error_code ec;
+        fs::remove(ToFsPath(temporary_), ec);
+        owned_ = false;
+    }
+}
+
+void AtomicFileWriter::Fail(const std::string& what, const std::string& reason) {
+    Discard();
+    throw FileError(target_, target_ + ": " + what + " (" + reason + ")");
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+    if (file_ == kNoFile) {
+        throw std::logic_error("AtomicFileWriter::Write on a closed writer");
+    }
+    for (std::size_t off = 0; off < bytes.size(); off += kWriteSlice) {
         FaultPoint();
         const std::size_t n = std::min(kWriteSlice, bytes.size() - off);
-        ok = std::fwrite(bytes.data() + off, 1, n, f) == n;
+        if (const std::string why = WriteAll(file_, bytes.data() + off, n); !why.empty()) {
+            Fail("cannot write the file", why);
+        }
+    }
+}
+
+void AtomicFileWriter::HandOver() {
+    if (file_ == kNoFile) {
+        throw std::logic_error("AtomicFileWriter::HandOver on a closed writer");
+    }
+    const std::string why = CloseFile(file_);
+    file_ = kNoFile;
+    if (!why.empty()) {
+        Fail("cannot write the file", why);
+    }
+}
+
+void AtomicFileWriter::Commit() {
+    if (!owned_) {
+        throw std::logic_error("AtomicFileWriter::Commit on a spent writer");
+    }
+    const fs::path tmp = ToFsPath(temporary_);
+    const fs::path target = ToFsPath(target_);
+    if (file_ == kNoFile) {
+        // Written by a library through the path: reopened to be synced.
+        NativeFile file = kNoFile;
+        if (const std::string why = OpenForSync(tmp, file); !why.empty()) {
+            Fail("cannot write the file", why);
+        }
+        file_ = file;
     }
     FaultPoint();
-    if (ok) {
-        FlushFile(f);
+    if (const std::string why = SyncFile(file_); !why.empty()) {
+        Fail("cannot write the file", why);
     }
-    ok = (std::fclose(f) == 0) && ok;
-    std::error_code ec;
-    if (!ok) {
-        const std::string why = LastSystemErrorText();
-        fs::remove(tmp, ec);
-        throw FileError(std::string(path),
-                        std::string(path) + ": cannot write the file (" + why + ")");
+    // Asked again now: the target may have changed while the bytes were written.
+    TargetPermissions permissions;
+    if (const std::string why = QueryTargetPermissions(target, permissions); !why.empty()) {
+        Fail("cannot read the file's permissions", why);
+    }
+    if (permissions.readOnly) {
+        Discard();
+        throw FileError(target_, target_ + ": the file is read-only");
+    }
+    if (permissions.exists) {
+        if (const std::string why = ApplyPermissions(file_, permissions); !why.empty()) {
+            Fail("cannot keep the file's permissions", why);
+        }
+    }
+    const std::string closed = CloseFile(file_);
+    file_ = kNoFile;
+    if (!closed.empty()) {
+        Fail("cannot write the file", closed);
     }
     FaultPoint();
-    try {
-        ReplaceFile(tmp, target);
-    } catch (...) {
-        fs::remove(tmp, ec);
-        throw;
+    if (const std::string why = RenameOver(tmp, target); !why.empty()) {
+        Fail("cannot replace the file", why);
     }
+    owned_ = false;
     // A write of this file that was killed part-way left its temporary file behind; one that old
     // belongs to no writer still at work.
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     RemoveStaleTemporaries(folder, FromFsPath(target.filename()) + ".~sv", kStaleTemporarySeconds);
+}
+
+void WriteFileAtomically(std::string_view path, std::string_view bytes) {
+    AtomicFileWriter writer(path);
+    writer.Write(bytes);
+    writer.Commit();
 }
 
 void WriteFileAtomically(std::string_view path, const std::vector<std::uint8_t>& bytes) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // File access for the core.  Paths are UTF-8 strings.  Every file Sorvane writes goes through
-// WriteFileAtomically: the bytes go to a temporary file beside the target, which then replaces
-// the target in one step, so a reader (or a power cut) sees the old file or the new one, never
-// half a file.
+// AtomicFileWriter (WriteFileAtomically for bytes at hand): the bytes go to a temporary file
+// beside the target, which then replaces the target in one step, so a reader (or a power cut)
+// sees the old file or the new one, never half a file, and a write the system refused (a full
+// disk) is reported, never passed off as done.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -93,10 +94,56 @@ PathKind GetPathKind(std::string_view path);
 std::optional<FileTime> RegularFileWriteTime(std::string_view path);
 std::string ReadWholeFileAsString(std::string_view path, std::uint64_t maxBytes = 1ull << 30);
 
-// Writes `bytes` to a temporary file in the target's folder, flushes it and renames it over the
-// target (on Windows: MoveFileEx with MOVEFILE_REPLACE_EXISTING).  Throws FileError; on failure
-// the target is untouched and the temporary file removed.  After a successful write, temporary
-// files of the same target older than an hour (left by a write that was killed) are removed.
+// One write of a whole file that replaces its target in one step.  The bytes go to a fresh
+// temporary file beside the target ("<target>.~sv<digits>.tmp"); Commit forces them to disk,
+// gives the file the target's permissions (Linux: its mode bits; Windows: its hidden, system and
+// archive attributes) and renames it over the target (Windows: MoveFileEx with
+// MOVEFILE_REPLACE_EXISTING).  A new target gets the default permissions of a new file.
+//
+// Every result of creating, writing, syncing, closing and renaming is checked.  Any failure
+// throws FileError naming the target and the system's reason ("<target>: cannot write the file
+// (No space left on device)" for a full disk on Linux); the temporary file is then removed and the
+// target stays byte for byte as it was.  A target its owner may not write (Linux: no owner write
+// bit, whoever runs the program; Windows: the read-only attribute) is never replaced: the
+// constructor and Commit throw "<target>: the file is read-only".
+//
+// A writer destroyed without a successful Commit removes its temporary file.  After a Commit,
+// temporary files of the same target older than an hour (left by a write that was killed) are
+// removed.  Each write slice, the sync and the rename pass FaultPoint (below).  Write or HandOver
+// on a closed or spent writer, or Commit on a spent one, is a programming error (logic_error).
+class AtomicFileWriter {
+  public:
+    // Creates the temporary file.  Throws FileError (the target is read-only, or the temporary
+    // file cannot be created).
+    explicit AtomicFileWriter(std::string_view target);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Appends `bytes` to the temporary file.  Throws FileError (the temporary file is then
+    // already removed and the writer spent).
+    void Write(std::string_view bytes);
+    // For a library that writes a file by its path: closes the temporary file, which the library
+    // then rewrites by TemporaryPath() and closes.  Commit checks and syncs what it wrote.
+    // Throws FileError.
+    void HandOver();
+    // Syncs, keeps the target's permissions and replaces the target.  Throws FileError.
+    void Commit();
+
+    const std::string& Target() const { return target_; }
+    const std::string& TemporaryPath() const { return temporary_; }
+
+  private:
+    [[noreturn]] void Fail(const std::string& what, const std::string& reason);
+    void Discard() noexcept;
+
+    std::string target_;
+    std::string temporary_;
+    std::intptr_t file_ = -1; // the open temporary file (descriptor / HANDLE); -1 when closed
+    bool owned_ = false;      // the temporary file exists and is this writer's to remove
+};
+
+// Writes `bytes` as the whole file `path` through an AtomicFileWriter.  Throws FileError.
 void WriteFileAtomically(std::string_view path, std::string_view bytes);
 void WriteFileAtomically(std::string_view path, const std::vector<std::uint8_t>& bytes);
 
@@ -124,7 +171,7 @@ void CountTimeQuery();
 // The system's text for the last operating-system error (errno / GetLastError()).
 std::string LastSystemErrorText();
 
-// Every write operation inside WriteFileAtomically (a write, a flush or the rename) passes
+// Every write operation of an AtomicFileWriter (a write slice, the sync or the rename) passes
 // FaultPoint, which calls the hook when one is installed.  Only the crash-consistency test
 // program installs one (it kills the process at a chosen operation); nothing else does, so no
 // environment variable or setting of a shipped program reaches it.

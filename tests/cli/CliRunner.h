@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 // Runs the built sorvane-cli as a program, the way a user's shell would, for the CLI tests.
+#include <cstdint>
 #include <string>
 
 namespace sorvane::test {
@@ -26,5 +27,10 @@ CliRun RunCli(const std::string& args, const std::string& environment = {});
 CliRun RunCliIn(const std::string& folder, const std::string& args);
 // As RunCli, with standard output going to `stdoutPath` (such as /dev/full); `out` stays empty.
 CliRun RunCliWithStdout(const std::string& stdoutPath, const std::string& args);
+// As RunCli, with the files sorvane-cli writes limited to `limitBytes` (SIGXFSZ ignored, so a
+// write past the limit fails as on a full disk); standard output and error go through pipes,
+// which the limit does not reach.
+CliRun RunCliUnderSizeLimit(std::uint64_t limitBytes, const std::string& args,
+                            const std::string& environment = {});
 
 } // namespace sorvane::test

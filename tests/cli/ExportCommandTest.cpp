@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace sorvane {
 namespace {
@@ -104,6 +105,77 @@ TEST_F(ExportCommandTest, RefusedArguments) {
     for (const Case& c : cases) {
         EXPECT_EQ(RunExport(settings, c.args).exitCode, c.exitCode) << c.args;
     }
+}
+
+// The files of `folder` but the temporary files of writes, which must not be left either.
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A disk without room for the export: exit code 2 with the file and the reason, and no file left
+// behind (an older export of that name stays as it was).  The text export of this data set is
+// smaller than the stdio buffer, so a write that trusts its buffer would claim success.
+TEST_F(ExportCommandTest, AFullDiskExitsWith2AndLeavesNoFile) {
+    const std::string common = "--data " + Q(data) + " --method " + Q(method);
+    const struct {
+        const char* format;
+        const char* file;
+        std::uint64_t limit;
+        bool older; // an older export of the same name is there
+    } cases[] = {
+        {"text", "x.txt", 0, false},   {"text", "x.txt", 64, false},   {"text", "x.txt", 64, true},
+        {"excel", "x.xlsx", 0, false}, {"excel", "x.xlsx", 600, true},
+    };
+    for (const auto& c : cases) {
+#ifndef SORVANE_EXCEL_EXPORT
+        if (std::string(c.format) == "excel") {
+            continue;
+        }
+#endif
+        const std::string name = std::string(c.format) + " " + std::to_string(c.limit);
+        const test::ScratchDir out;
+        if (c.older) {
+            test::WriteText(out / c.file, "the older export");
+        }
+        const CliRun run = test::RunCliUnderSizeLimit(
+            c.limit, "export " + common + " --format " + c.format + " --out " + Q(out / c.file),
+            "SORVANE_SETTINGS_DIR=" + Q(settings) + " ");
+        EXPECT_EQ(run.exitCode, 2) << name << ": " << run.err;
+        EXPECT_NE(run.err.find(out / c.file + ": "), std::string::npos) << name << ": " << run.err;
+        EXPECT_EQ(run.out, "") << name;
+        if (std::string(c.format) == "text") {
+            EXPECT_NE(run.err.find("(File too large)"), std::string::npos) << name << run.err;
+        }
+        const std::vector<std::string> left =
+            c.older ? std::vector<std::string>{c.file} : std::vector<std::string>{};
+        EXPECT_EQ(FilesIn(out.str()), left) << name;
+        if (c.older) {
+            EXPECT_EQ(test::ReadText(out / c.file), "the older export") << name;
+        }
+    }
+}
+
+// The same on a disk that really is full (where a small tmpfs may be mounted).
+TEST_F(ExportCommandTest, ExportToAFullVolumeExitsWith2) {
+    test::SmallVolume volume(scratch / "volume", 64 * 1024);
+    if (!volume.Mounted()) {
+        GTEST_SKIP() << volume.Reason();
+    }
+    volume.Fill(0);
+    const std::string file = scratch / "volume/x.txt";
+    const CliRun run = RunExport(settings, "--data " + Q(data) + " --method " + Q(method) +
+                                               " --format text --out " + Q(file));
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(
+        run.err.find("export: " + file + ": cannot write the file (No space left on device)\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(FilesIn(scratch / "volume"), std::vector<std::string>{"filler"});
 }
 
 } // namespace

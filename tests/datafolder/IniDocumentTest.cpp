@@ -406,6 +406,9 @@ TEST(IniRealData, WritingAKeyChangesExactlyThatLine) {
         const ScratchDir dir;
         const std::string copy = dir / "PRE_POST.INI";
         std::filesystem::copy_file(source, copy);
+        // The shared real files are read-only, and a read-only file is never replaced.
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
         TIniFile ini(copy);
 
         ini.WriteString("Sequence", "RunType", "Reviewed");

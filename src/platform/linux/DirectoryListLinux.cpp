@@ -70,8 +70,11 @@ void OverwriteFileInPlace(std::string_view path, std::string_view bytes) {
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
                          std::fflush(f) == 0 &&
                          ::ftruncate(::fileno(f), static_cast<off_t>(bytes.size())) == 0;
-    const std::string reason = written ? std::string() : LastSystemErrorText();
-    if (std::fclose(f) != 0 || !written) {
+    std::string reason = written ? std::string() : LastSystemErrorText();
+    if (std::fclose(f) != 0 && written) {
+        reason = LastSystemErrorText();
+    }
+    if (!reason.empty()) {
         throw FileError(p, p + ": cannot write the file (" + reason + ")");
     }
 }

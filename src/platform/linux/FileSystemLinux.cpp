@@ -2,6 +2,7 @@
 #include "platform/DateTime.h"
 #include "platform/FileFetch.h"
 #include "platform/FileSystem.h"
+#include "platform/WriteSteps.h"
 #include "platform/linux/OpenedFile.h"
 
 #include <cerrno>
@@ -16,16 +17,80 @@ namespace sorvane::platform {
 
 namespace fs = std::filesystem;
 
-void FlushFile(std::FILE* f) {
-    std::fflush(f);
-    ::fsync(::fileno(f));
+namespace {
+std::string ErrorText(int code) {
+    return std::strerror(code);
+}
+} // namespace
+
+std::string QueryTargetPermissions(const fs::path& target, TargetPermissions& out) {
+    out = {};
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) {
+        const int code = errno;
+        return code == ENOENT || code == ENOTDIR ? std::string() : ErrorText(code);
+    }
+    out.exists = true;
+    out.bits = static_cast<std::uint32_t>(st.st_mode & 07777);
+    // The mode bits, not access(): root may write any file, and must not replace this one either.
+    out.readOnly = !S_ISDIR(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+    return {};
 }
 
-void ReplaceFile(const fs::path& from, const fs::path& to) {
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-        throw FileError(FromFsPath(to), FromFsPath(to) + ": cannot replace the file (" +
-                                            LastSystemErrorText() + ")");
+std::string CreateNewFile(const fs::path& path, NativeFile& file) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return ErrorText(errno);
     }
+    file = fd;
+    return {};
+}
+
+std::string OpenForSync(const fs::path& path, NativeFile& file) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return ErrorText(errno);
+    }
+    file = fd;
+    return {};
+}
+
+std::string WriteAll(NativeFile file, const char* data, std::size_t n) {
+    while (n > 0) {
+        const ssize_t written = ::write(static_cast<int>(file), data, n);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return ErrorText(errno);
+        }
+        if (written == 0) {
+            return ErrorText(ENOSPC);
+        }
+        data += written;
+        n -= static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+std::string SyncFile(NativeFile file) {
+    return ::fsync(static_cast<int>(file)) == 0 ? std::string() : ErrorText(errno);
+}
+
+std::string ApplyPermissions(NativeFile file, const TargetPermissions& target) {
+    return ::fchmod(static_cast<int>(file), static_cast<mode_t>(target.bits)) == 0
+               ? std::string()
+               : ErrorText(errno);
+}
+
+std::string CloseFile(NativeFile file) {
+    // After EINTR the descriptor is gone all the same (and the bytes were synced before).
+    return ::close(static_cast<int>(file)) == 0 || errno == EINTR ? std::string()
+                                                                  : ErrorText(errno);
+}
+
+std::string RenameOver(const fs::path& from, const fs::path& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? std::string() : ErrorText(errno);
 }
 
 std::string LastSystemErrorText() {

@@ -82,9 +82,11 @@ void OverwriteFileInPlace(std::string_view path, std::string_view bytes) {
     const bool ok =
         WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
         written == bytes.size() && SetEndOfFile(h) && FlushFileBuffers(h);
-    const std::string reason = ok ? std::string() : LastSystemErrorText();
-    CloseHandle(h);
-    if (!ok) {
+    std::string reason = ok ? std::string() : LastSystemErrorText();
+    if (!CloseHandle(h) && ok) {
+        reason = LastSystemErrorText();
+    }
+    if (!reason.empty()) {
         throw FileError(p, p + ": cannot write the file (" + reason + ")");
     }
 }

@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 #include "platform/Regional.h"
 #include "platform/Text.h"
+#include "platform/WriteSteps.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,9 +14,6 @@
 #include <io.h>
 #include <shlobj.h>
 #include <windows.h>
-
-// windows.h maps ReplaceFile to ReplaceFileW; ours is the platform layer's own.
-#undef ReplaceFile
 
 namespace sorvane::platform {
 
@@ -96,17 +94,98 @@ std::optional<std::string> Utf8ToAnsiExact(std::string_view utf8) {
     return s;
 }
 
-void FlushFile(std::FILE* f) {
-    std::fflush(f);
-    _commit(_fileno(f));
+namespace {
+std::string ErrorText(DWORD code) {
+    SetLastError(code);
+    return LastSystemErrorText();
+}
+std::string LastErrorText() {
+    return ErrorText(GetLastError());
+}
+HANDLE HandleOf(NativeFile file) {
+    return reinterpret_cast<HANDLE>(file);
+}
+// The attributes a replacing write keeps; the others (read-only, compressed, temporary, ...)
+// belong to the file system or are refused.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+} // namespace
+
+std::string QueryTargetPermissions(const fs::path& target, TargetPermissions& out) {
+    out = {};
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = GetLastError();
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? std::string()
+                                                                            : ErrorText(code);
+    }
+    out.exists = true;
+    out.bits = attributes;
+    out.readOnly =
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return {};
 }
 
-void ReplaceFile(const fs::path& from, const fs::path& to) {
-    if (!MoveFileExW(from.c_str(), to.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        throw FileError(FromFsPath(to), FromFsPath(to) + ": cannot replace the file (" +
-                                            LastSystemErrorText() + ")");
+std::string CreateNewFile(const fs::path& path, NativeFile& file) {
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return LastErrorText();
     }
+    file = reinterpret_cast<NativeFile>(h);
+    return {};
+}
+
+std::string OpenForSync(const fs::path& path, NativeFile& file) {
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return LastErrorText();
+    }
+    file = reinterpret_cast<NativeFile>(h);
+    return {};
+}
+
+std::string WriteAll(NativeFile file, const char* data, std::size_t n) {
+    while (n > 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(n, 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(HandleOf(file), data, chunk, &written, nullptr)) {
+            return LastErrorText();
+        }
+        if (written == 0) {
+            return ErrorText(ERROR_DISK_FULL);
+        }
+        data += written;
+        n -= written;
+    }
+    return {};
+}
+
+std::string SyncFile(NativeFile file) {
+    return FlushFileBuffers(HandleOf(file)) ? std::string() : LastErrorText();
+}
+
+std::string ApplyPermissions(NativeFile file, const TargetPermissions& target) {
+    const DWORD kept = target.bits & kKeptAttributes;
+    if (kept == 0) {
+        return {}; // a new file's attributes already
+    }
+    FILE_BASIC_INFO info{}; // times of 0 stay as they are
+    info.FileAttributes = kept;
+    return SetFileInformationByHandle(HandleOf(file), FileBasicInfo, &info, sizeof info)
+               ? std::string()
+               : LastErrorText();
+}
+
+std::string CloseFile(NativeFile file) {
+    return CloseHandle(HandleOf(file)) ? std::string() : LastErrorText();
+}
+
+std::string RenameOver(const fs::path& from, const fs::path& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? std::string()
+               : LastErrorText();
 }
 
 std::string LastSystemErrorText() {
