@@ -315,10 +315,22 @@ class Rig:
         self.settle()
 
     def settle(self, seconds=0.25):
-        """Lets the window handle what was sent; fails when it has ended."""
+        """Lets the window handle what was sent; fails when it has ended.  A question on the
+        accessibility bus, which the window answers from its event loop, makes sure the loop has
+        come round after the input (on a loaded machine a sleep alone may not)."""
         time.sleep(seconds)
         self.pump()
         self.check_alive()
+        self.ping()
+
+    def ping(self):
+        """Waits for the window's event loop to answer once."""
+        try:
+            app = self.app()
+            if app is not None:
+                app.childCount
+        except Exception:
+            pass
 
     # ---- reading from outside -------------------------------------------------------------
     def app(self):
@@ -362,7 +374,8 @@ class Rig:
         return top is not None and _search(top, role, name, showing) is not None
 
     def table(self, name):
-        return self.find("table", name).queryTable()
+        """The table interface of the grid `name`, shown or on a page in the background."""
+        return self.find("table", name, showing=False).queryTable()
 
     def cell(self, table_name, row, column):
         return self.table(table_name).getAccessibleAt(row, column)

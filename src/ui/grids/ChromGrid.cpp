@@ -87,6 +87,8 @@ TChromGrid::TChromGrid(QWidget* parent)
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     frozen_->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
     viewport()->stackUnder(frozen_);
+    viewport()->installEventFilter(this);
+    frozen_->viewport()->installEventFilter(this);
     // Every pixel of the viewport is painted by paintEvent (the cells fill themselves, the rest
     // is filled there): the background fill before each paint would be done twice.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -439,6 +441,25 @@ void TChromGrid::OnDoubleClicked(const QModelIndex& index) {
     } else {
         emit SampleActivated(dc.DataFile);
     }
+}
+
+bool TChromGrid::eventFilter(QObject* object, QEvent* event) {
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    if ((object == viewport() || object == frozen_->viewport()) &&
+        (press || event->type() == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool ctrl = mouse->modifiers().testFlag(Qt::ControlModifier);
+        if (mouse->button() == Qt::LeftButton && press) {
+            const QTableView* view = object == viewport() ? this : frozen_;
+            const QModelIndex index = view->indexAt(mouse->position().toPoint());
+            if (ctrl && index.isValid() && index != currentIndex()) {
+                emit CtrlPressOnOtherCell();
+            }
+        } else if (mouse->button() == Qt::LeftButton) {
+            emit PrimaryReleased(ctrl);
+        }
+    }
+    return QTableView::eventFilter(object, event);
 }
 
 void TChromGrid::keyPressEvent(QKeyEvent* event) {

@@ -90,12 +90,17 @@ class TChromGrid : public QTableView {
     void SampleActivated(sorvane::TDataFile* file);
     // Right click on a cell (row 0 for the captions), after selecting the cell when needed.
     void CellMenuRequested(const QPoint& globalPos, int gridRow, int gridColumn);
+    // The primary button pressed with Ctrl on a cell other than the current one (before the
+    // selection changes), and the primary button released: the compound marks follow them.
+    void CtrlPressOnOtherCell();
+    void PrimaryReleased(bool ctrl);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* object, QEvent* event) override;
     void updateGeometries() override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,

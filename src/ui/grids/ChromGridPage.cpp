@@ -128,14 +128,32 @@ TChromGrid* InstallChromGrid(TfmMain& window, DataGrid& dataGrid) {
         emit dataGrid.loadDataFileRequested();
         emit dataGrid.commandByDoubleClick();
     });
+    // Ctrl-clicks mark compounds as in the data grid (one set of marks for both grids): the
+    // data grid's selection mirrors this grid's, whole bands of the data files and compounds.
+    QObject::connect(grid, &TChromGrid::CtrlPressOnOtherCell, &dataGrid, [&dataGrid, &window] {
+        dataGrid.marks().CellChanging(dataGrid.selectionRect(), true, true, &window.Columns,
+                                      window.Data());
+    });
+    QObject::connect(grid, &TChromGrid::PrimaryReleased, &dataGrid,
+                     [grid, &dataGrid, &window](bool ctrl) {
+                         dataGrid.marks().MouseUp(dataGrid.selectionRect(), ctrl, &window.Columns,
+                                                  window.Data(), false);
+                         dataGrid.repaint();
+                         grid->viewport()->update();
+                     });
     // Enter and typing work as in the data grid, whose current cell follows this grid's.
     grid->SharedKeys = [&dataGrid](QKeyEvent* event) {
         return dataGrid.handleGridKey(event, true);
     };
     QObject::connect(grid, &TChromGrid::CellMenuRequested, grid,
-                     [&dataGrid, &window](const QPoint& pos, int row, int) {
+                     [grid, &dataGrid, &window](const QPoint& pos, int row, int column) {
                          QMenu* menu = dataGrid.sampleMenu();
                          if (row == 0) {
+                             // "Sort" sorts by this grid's column (a picture column: nothing).
+                             const TColumn* sortColumn = nullptr;
+                             const TDataCompound dc =
+                                 grid->GridModel().CellToDataCompound(0, column, &sortColumn);
+                             dataGrid.setSortColumn(sortColumn, dc.iCompound);
                              menu = dataGrid.headerMenu();
                          } else if (window.Data() != nullptr) {
                              const QModelIndex current = dataGrid.currentIndex();

@@ -83,6 +83,7 @@ void DataGrid::setEditSwitch(bool on) {
 }
 
 void DataGrid::clear() {
+    setSortColumn(nullptr, -3);
     model_->clear();
     setFrozen(2, 1);
     clearCellSpans();
@@ -91,6 +92,7 @@ void DataGrid::clear() {
 }
 
 void DataGrid::rebuild(TData* data, const TColumns& columns, const TReviewList* reviews) {
+    setSortColumn(nullptr, -3); // the columns may be new
     model_->rebuild(data, &columns, reviews);
     setFrozen(2, model_->layout().FixedColumnCount());
     mergeHeaderRow();
@@ -314,6 +316,8 @@ bool DataGrid::mouseEvent(QTableView* view, QEvent* event) {
         if (index.isValid()) {
             mouseDownColumn_ = index.column();
             mouseDownRow_ = index.row();
+            const TCellAddress a = model_->address(index.column(), -1);
+            setSortColumn(a.Column, a.iCompound);
         }
         if (mouse->button() == Qt::RightButton) {
             return true; // the context menu decides about the selection

@@ -76,6 +76,12 @@ class DataGrid : public FrozenTableView {
     void copyToClipboard();
     // Sorts the data set by the column of grid column `column` and repaints.
     void sortByColumn(int column);
+    // What the column-header menu's "Sort" sorts by: the column of the latest mouse press in
+    // either grid (a press in this grid sets it; the chromatogram grid sets it for its own
+    // cells).  No column (a picture column) sorts nothing.
+    void setSortColumn(const TColumn* column, int compound);
+    // "Sort": sorts by that column and repaints.
+    void sortBySortColumn();
     // The right-click handling at `pos` of `view` (the grid or one of its frozen overlays).
     QMenu* rightClick(QTableView* view, const QPoint& pos);
     // Double click or Enter on a cell: QEdit for a compound cell, else load the data file.
@@ -132,6 +138,8 @@ class DataGrid : public FrozenTableView {
     int signalCount_ = 0;
     int mouseDownColumn_ = -1;
     int mouseDownRow_ = -1;
+    const TColumn* sortColumn_ = nullptr;
+    int sortCompound_ = -3;
 };
 
 } // namespace sorvane::ui

@@ -86,7 +86,7 @@ void TDataGridMarks::CellChanging(const TGridRange& before, bool ctrl, bool prim
 }
 
 void TDataGridMarks::MouseUp(const TGridRange& selection, bool ctrl, const TColumns* columns,
-                             TDataFileList* files) {
+                             TDataFileList* files, bool dataFileMarks) {
     if (files == nullptr) {
         return;
     }
@@ -103,6 +103,9 @@ void TDataGridMarks::MouseUp(const TGridRange& selection, bool ctrl, const TColu
         return;
     }
     if (topLeft.iCompound < 0) {
+        if (!dataFileMarks) {
+            return;
+        }
         CompoundSelection = false;
         files->ClearCompoundSelection();
         for (TDataFile* file : RowsDataFiles(PrevSelection2, *files)) {

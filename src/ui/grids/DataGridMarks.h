@@ -32,10 +32,11 @@ class TDataGridMarks {
 
     // Release of the mouse button over the grid with the range selection `selection`.
     // With Ctrl on a sample cell: data-file marks for the rows of PrevSelection2 and of the
-    // selection.  With Ctrl on a compound cell: the compound cells of the selection take the
-    // opposite of the top-left cell's mark.  Without Ctrl: the mode ends, compound marks go.
+    // selection (only when `dataFileMarks`: the chromatogram grid makes none).  With Ctrl on a
+    // compound cell: the compound cells of the selection take the opposite of the top-left
+    // cell's mark.  Without Ctrl: the mode ends, compound marks go.
     void MouseUp(const TGridRange& selection, bool ctrl, const TColumns* columns,
-                 TDataFileList* files);
+                 TDataFileList* files, bool dataFileMarks = true);
 
   private:
     void ToggleCompounds(const TGridRange& rect, const TColumns* columns, TDataFileList* files);

@@ -122,7 +122,7 @@ void DataGrid::buildMenus() {
 
     QAction* sort = menuAction(QStringLiteral("ActionSort"));
     sort->setEnabled(true);
-    connect(sort, &QAction::triggered, this, [this] { sortByColumn(mouseDownColumn()); });
+    connect(sort, &QAction::triggered, this, &DataGrid::sortBySortColumn);
 
     QAction* clearReview = menuAction(QStringLiteral("ActionClearReview"));
     clearReview->setEnabled(true);
@@ -235,12 +235,22 @@ QMenu* DataGrid::rightClick(QTableView* view, const QPoint& pos) {
 }
 
 void DataGrid::sortByColumn(int column) {
-    TData* data = model_->dataSet();
     const TCellAddress a = model_->address(column, -1);
-    if (data == nullptr || a.Column == nullptr) {
+    setSortColumn(a.Column, a.iCompound);
+    sortBySortColumn();
+}
+
+void DataGrid::setSortColumn(const TColumn* column, int compound) {
+    sortColumn_ = column;
+    sortCompound_ = compound;
+}
+
+void DataGrid::sortBySortColumn() {
+    TData* data = model_->dataSet();
+    if (data == nullptr || sortColumn_ == nullptr) {
         return;
     }
-    data->Sort(a.Column, a.iCompound);
+    data->Sort(sortColumn_, sortCompound_);
     model_->refreshAll();
     updateAllViewports();
     emit sorted();

@@ -65,7 +65,7 @@ void InstallCommandGrid(TMainCommands& commands, DataGrid& grid) {
     // Copy is the grid's (with its shortcuts); the commands' own would make them ambiguous.
     commands.ActionCopyToClipboard->setShortcuts({});
     commands.CopyToClipboard = [&grid] { grid.copyToClipboard(); };
-    commands.Sort = [&grid] { grid.sortByColumn(grid.mouseDownColumn()); };
+    commands.Sort = [&grid] { grid.sortBySortColumn(); };
     for (QAction* action :
          {commands.ActionLoadDataFile, commands.ActionExplorer, commands.ActionQEdit,
           commands.ActionIntegrateCompounds, commands.ActionDeleteCompounds,
