@@ -164,7 +164,12 @@ Qt::ItemFlags ColumnEditorModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
         return Qt::ItemIsDropEnabled;
     }
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // A row moves only when dragged by its handle, the first column; a drag that starts
+    // anywhere else selects, as in any grid.
+    if (index.column() == ColName) {
+        f |= Qt::ItemIsDragEnabled;
+    }
     if (index.column() == ColTitle || index.column() == ColFormat) {
         f |= Qt::ItemIsEditable;
     }

@@ -140,16 +140,20 @@ void ChromGridPageTest::ownSelectionClearsDataFileMarksUnlessCtrl() {
         Qt::KeyboardModifiers modifiers;
         int marksLeft;
     };
-    const Step steps[] = {
-        {2, Qt::NoModifier, 0},      // band 2, target
-        {3, Qt::NoModifier, 0},      // band 2, Q1: the data grid's rectangle is unchanged
-        {4, Qt::ControlModifier, 4}, // Ctrl: the marks stay
-        {5, Qt::NoModifier, 0},
+    struct StepInColumn {
+        Step step;
+        int column;
     };
-    for (const Step& step : steps) {
+    const StepInColumn steps[] = {
+        {{2, Qt::NoModifier, 0}, CF + 2},      // band 2, target
+        {{3, Qt::NoModifier, 0}, CF + 2},      // band 2, Q1: the data grid's rectangle is unchanged
+        {{6, Qt::ControlModifier, 0}, CF + 2}, // Ctrl on a picture: compound marks start instead
+        {{5, Qt::NoModifier, 0}, CF + 2},
+    };
+    for (const auto& [step, column] : steps) {
         mark();
-        click(step.modelRow, CF + 2, step.modifiers);
-        QCOMPARE(chrom_->currentIndex(), chrom_->GridModel().index(step.modelRow, CF + 2));
+        click(step.modelRow, column, step.modifiers);
+        QCOMPARE(chrom_->currentIndex(), chrom_->GridModel().index(step.modelRow, column));
         QCOMPARE(marks(), step.marksLeft);
     }
 }
@@ -158,6 +162,7 @@ void ChromGridPageTest::ownSelectionClearsDataFileMarksUnlessCtrl() {
 // data set keeps the view there with the anchored file in the topmost visible band.
 void ChromGridPageTest::windowRemembersTheTopRow() {
     ui::TfmMain& m = ShowTargetAndQ1();
+    m.ChromSize->setValue(3); // pictures of 50 pixels
     chrom_->resize(800, 400);
     QCOMPARE(m.OldTopChromRow, 1);
     for (int band = 1; band <= 5; ++band) {

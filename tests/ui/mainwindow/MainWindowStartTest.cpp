@@ -200,7 +200,7 @@ void MainWindowStartTest::propertiesRoundTripThroughClose() {
         m.cbQ2->setChecked(true);
         m.cbQ3->setChecked(true);
         m.cbQeditWindow->setChecked(false);
-        m.ChromSize->setValue(7);
+        m.ChromSize->setValue(5);
         m.splitter->setSizes({211, m.splitter->width() - 211});
         emit m.ColumnConfiguration->fileChosen(colFile);
         w.close();
@@ -213,7 +213,7 @@ void MainWindowStartTest::propertiesRoundTripThroughClose() {
     QVERIFY(!m.cbTgt->isChecked());
     QVERIFY(m.cbQ1->isChecked() && m.cbQ2->isChecked() && m.cbQ3->isChecked());
     QVERIFY(!m.cbQeditWindow->isChecked());
-    QCOMPARE(m.ChromSize->value(), 7);
+    QCOMPARE(m.ChromSize->value(), 5);
     QCOMPARE(m.splitter->sizes().value(0), 211);
     QCOMPARE(m.CopyMethodFolder(), QDir::toNativeSeparators(demo->root()));
     QCOMPARE(m.ColumnConfiguration->path(), colFile);
