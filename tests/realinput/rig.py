@@ -169,7 +169,8 @@ class Rig:
         self.xdo("windowfocus", "--sync", self.window_id)
         self._listen()
         if self.open_path:
-            wait_until(lambda: self.table("Data grid").get_nRows() > 3, 60,
+            wait_until(lambda: self.exists("table", "Data grid", showing=False) and
+                       self.table("Data grid").get_nRows() > 3, 90,
                        "the data grid to show the data set")
         # The start-up loads the method in Data Analysis behind the modal runner window.
         self.wait_standin(r"^ACK", 60)
