@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The data grid's three context menus, the value and review-mark items, Sort and Copy.
 #include "ui/grids/DataGrid.h"
+#include "ui/grids/DataGridPlace.h"
 
 #include "ui/grids/DataGridCopy.h"
 
@@ -240,8 +241,10 @@ void DataGrid::sortByColumn(int column) {
     if (data == nullptr || a.Column == nullptr) {
         return;
     }
+    const TDataGridPlace place = TakePlace(*this); // the selection stays on its data files
     data->Sort(a.Column, a.iCompound);
     model_->refreshAll();
+    RestorePlace(*this, place);
     updateAllViewports();
     emit sorted();
 }
