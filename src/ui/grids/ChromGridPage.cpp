@@ -100,14 +100,20 @@ TChromGrid* InstallChromGrid(TfmMain& window, DataGrid& dataGrid) {
         if (window.Data() == nullptr || r.IsEmpty() || grid->GridModel().Layout().S == 0) {
             return;
         }
-        const auto compoundAt = [&window](int column) {
-            return CellToDataCompound(&window.Columns, window.Data(), column, -1).iCompound;
-        };
-        const TGridRect wanted = ChromRectFromDataGrid(
-            grid->GridModel().Layout(), compoundAt(r.Left), r.Top, compoundAt(r.Right), r.Bottom);
-        if (grid->GridSelection() != wanted) { // unchanged: the view keeps its place
-            FollowDataGrid(window, *grid, QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)));
+        // The selection the rebuild kept, when still on the data grid's first and last data
+        // files, stays with the view where it is.
+        if (const auto kept = grid->GridSelection()) {
+            const TChromGridModel& model = grid->GridModel();
+            const TDataCompound first = model.CellToDataCompound(kept->Top, kept->Left, nullptr);
+            const TDataCompound last = model.CellToDataCompound(kept->Bottom, kept->Right, nullptr);
+            const TData& data = *window.Data();
+            if (first.hasDataFile() && last.hasDataFile() &&
+                data.IndexOf(first.DataFile) == r.Top - 2 &&
+                data.IndexOf(last.DataFile) == r.Bottom - 2) {
+                return;
+            }
         }
+        FollowDataGrid(window, *grid, QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)));
     };
     QObject::connect(&window, &TfmMain::dataAboutToChange, grid,
                      [grid] { grid->Rebuild(nullptr, nullptr, {}); });
