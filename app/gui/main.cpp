@@ -27,7 +27,6 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sorvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Sorvane"));
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 

@@ -43,7 +43,7 @@ BatchEditorDialog::BatchEditorDialog(TDataCache& cache, FileDialogs& dialogs,
 void BatchEditorDialog::done(int result) {
     SaveGeometry(*this, settings_, kSection);
     if (settings_ != nullptr) {
-        settings_->save();
+        settings_->saveUnlessDamaged(); // a damaged file waits for the main window's close
     }
     QDialog::done(result);
 }

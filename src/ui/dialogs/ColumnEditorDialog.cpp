@@ -209,7 +209,7 @@ void ColumnEditorDialog::saveAs() {
 void ColumnEditorDialog::done(int result) {
     SaveGeometry(*this, settings_, kSection);
     if (settings_ != nullptr) {
-        settings_->save();
+        settings_->saveUnlessDamaged(); // a damaged file waits for the main window's close
     }
     QDialog::done(result);
 }

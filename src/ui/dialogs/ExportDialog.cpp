@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "datafolder/Log.h"
 #include "export/ExportFiles.h"
 #include "model/Data.h"
 #include "platform/FileSystem.h"
@@ -147,7 +149,7 @@ void ExportDialog::saveSettings() const {
     s.setValue(section_, "edFileName.Text", edFileName_->text());
     s.setValue(section_, "edColumnConfiguration.Text", edColumnConfiguration_->path());
     saveExtraSettings(s, section_);
-    s.save();
+    s.saveUnlessDamaged(); // a damaged file waits for the main window's close
 }
 
 void ExportDialog::showStep() {
@@ -253,9 +255,27 @@ void ExportDialog::exportNow() {
         dialogs_.openWithDesktop(lastExport_);
     }
     if (cbSaveCopy_->isChecked()) {
-        CopyExportFile(file, edFolderCopy_->text().toStdString());
+        saveCopy(file);
     }
     accept();
+}
+
+void ExportDialog::saveCopy(const std::string& file) {
+    const QString folder = edFolderCopy_->text().trimmed();
+    std::string reason;
+    if (folder.isEmpty()) {
+        reason = "no folder is given";
+    } else if (!CopyExportFile(file, QDir::fromNativeSeparators(folder).toStdString(), &reason)
+                    .empty()) {
+        return;
+    } else if (reason.empty()) {
+        reason = "the file could not be written";
+    }
+    const QString why = QString::fromStdString(reason);
+    ProgramLog().Write("Export copy not saved to folder " + folder.toStdString() + ": " + reason);
+    dialogs_.message(this, QStringLiteral("The export was saved, but its copy could not be saved "
+                                          "to folder %1:\n%2")
+                               .arg(QDir::toNativeSeparators(folder), why));
 }
 
 void ExportDialog::done(int result) {

@@ -104,6 +104,10 @@ class ExportDialog : public QDialog {
     bool loadConfiguration();
     void pickFolder();
     void openEditor();
+    // "Save a copy to folder": copies the written export `file`; a copy that cannot be written
+    // (no folder, a folder that does not exist, no permission, a full disk) is told in a message
+    // naming the folder and the reason, and logged.  The export itself stays.
+    void saveCopy(const std::string& file);
 
     TColumns& mainColumns_;
     FileDialogs& dialogs_;

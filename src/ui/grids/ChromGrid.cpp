@@ -303,9 +303,15 @@ QItemSelectionModel::SelectionFlags TChromGrid::selectionCommand(const QModelInd
                                                                  const QEvent* event) const {
     // As in the data grid, the selection is one rectangle: a press starts a new one, with or
     // without Ctrl (Ctrl-clicks make marks, not a second range); Shift and dragging extend it.
-    if (event != nullptr && event->type() == QEvent::MouseButtonPress &&
-        !static_cast<const QMouseEvent*>(event)->modifiers().testFlag(Qt::ShiftModifier)) {
-        return QItemSelectionModel::ClearAndSelect;
+    // A right press inside the selection keeps it for the context menu.
+    if (event != nullptr && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton && selectionModel()->isSelected(index)) {
+            return QItemSelectionModel::NoUpdate;
+        }
+        if (!mouse->modifiers().testFlag(Qt::ShiftModifier)) {
+            return QItemSelectionModel::ClearAndSelect;
+        }
     }
     return QTableView::selectionCommand(index, event);
 }

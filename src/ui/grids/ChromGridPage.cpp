@@ -34,6 +34,12 @@ void FollowDataGrid(TfmMain& window, TChromGrid& grid, const QRect& cells) {
     if (window.Data() == nullptr || followingChromGrid) {
         return;
     }
+    const TChromLayout& layout = grid.GridModel().Layout();
+    if (grid.GridModel().Data() != window.Data() ||
+        layout.N != static_cast<int>(window.Data()->size()) ||
+        layout.NC != static_cast<int>(window.Data()->Compound.size())) {
+        return; // not rebuilt yet for this data set: its rebuild follows
+    }
     const auto compoundAt = [&window](int column) {
         return CellToDataCompound(&window.Columns, window.Data(), column, -1).iCompound;
     };
@@ -86,9 +92,28 @@ TChromGrid* InstallChromGrid(TfmMain& window, DataGrid& dataGrid) {
     grid->SetTopRowStore(&window.OldTopChromRow);
     grid->SetPictureSize(PictureSizeOf(window));
 
-    const auto rebuild = [grid, &window] {
+    // After a rebuild the selection is the data grid's, on the same data files.
+    const auto rebuild = [grid, &window, &dataGrid] {
         grid->Rebuild(window.Data(), window.Data() ? &window.Columns : nullptr,
                       window.ChromSwitches());
+        const TGridRange r = dataGrid.selectionRect();
+        if (window.Data() == nullptr || r.IsEmpty() || grid->GridModel().Layout().S == 0) {
+            return;
+        }
+        // The selection the rebuild kept, when still on the data grid's first and last data
+        // files, stays with the view where it is.
+        if (const auto kept = grid->GridSelection()) {
+            const TChromGridModel& model = grid->GridModel();
+            const TDataCompound first = model.CellToDataCompound(kept->Top, kept->Left, nullptr);
+            const TDataCompound last = model.CellToDataCompound(kept->Bottom, kept->Right, nullptr);
+            const TData& data = *window.Data();
+            if (first.hasDataFile() && last.hasDataFile() &&
+                data.IndexOf(first.DataFile) == r.Top - 2 &&
+                data.IndexOf(last.DataFile) == r.Bottom - 2) {
+                return;
+            }
+        }
+        FollowDataGrid(window, *grid, QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)));
     };
     QObject::connect(&window, &TfmMain::dataAboutToChange, grid,
                      [grid] { grid->Rebuild(nullptr, nullptr, {}); });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The data grid's three context menus, the value and review-mark items, Sort and Copy.
 #include "ui/grids/DataGrid.h"
+#include "ui/grids/DataGridPlace.h"
 
 #include "ui/grids/DataGridCopy.h"
 
@@ -250,8 +251,10 @@ void DataGrid::sortBySortColumn() {
     if (data == nullptr || sortColumn_ == nullptr) {
         return;
     }
+    const TDataGridPlace place = TakePlace(*this); // the selection stays on its data files
     data->Sort(sortColumn_, sortCompound_);
     model_->refreshAll();
+    RestorePlace(*this, place);
     updateAllViewports();
     emit sorted();
 }

@@ -3,6 +3,7 @@
 
 #include "ui/grids/CompoundFinder.h"
 #include "ui/grids/DataGrid.h"
+#include "ui/grids/DataGridPlace.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include "model/Data.h"
@@ -10,6 +11,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QTabWidget>
+
+#include <memory>
+#include <optional>
 
 namespace sorvane::ui {
 
@@ -25,15 +29,41 @@ DataGrid* InstallDataGrid(TfmMain& window) {
     copy->setShortcutContext(Qt::WindowShortcut);
     window.addAction(copy);
 
-    const auto rebuild = [grid, &window] {
-        grid->setSignalCount(window.ChromSwitches().Count());
-        if (window.Data()) {
-            grid->rebuild(window.Data(), window.Columns, &window.ReviewList);
-        } else {
-            grid->clear();
-        }
+    // A data set built anew starts at the first scrolling cell; a refresh of the same data set
+    // keeps the selection on the data files it was on (their rows may have moved), or starts
+    // there too when one of them is gone.
+    struct Selection {
+        bool newSet = true;
+        std::optional<TDataGridPlace> before;
     };
-    QObject::connect(&window, &TfmMain::dataAboutToChange, grid, &DataGrid::clear);
+    auto selection = std::make_shared<Selection>();
+    const auto rebuild = [grid, &window, selection] {
+        grid->setSignalCount(window.ChromSwitches().Count());
+        if (!window.Data()) {
+            grid->clear();
+            return;
+        }
+        grid->rebuild(window.Data(), window.Columns, &window.ReviewList);
+        if (selection->newSet) {
+            selection->newSet = false;
+            SelectFirstScrollingCell(*grid);
+        } else if (selection->before) {
+            if (!RestorePlace(*grid, *selection->before)) {
+                SelectFirstScrollingCell(*grid);
+            }
+        }
+        selection->before.reset();
+    };
+    QObject::connect(&window, &TfmMain::dataAboutToChange, grid, [grid, selection] {
+        selection->newSet = true;
+        selection->before.reset();
+        grid->clear();
+    });
+    QObject::connect(&window, &TfmMain::dataAboutToRefresh, grid, [grid, selection] {
+        if (!selection->newSet) {
+            selection->before = TakePlace(*grid);
+        }
+    });
     QObject::connect(&window, &TfmMain::dataUpdated, grid, rebuild);
     QObject::connect(&window, &TfmMain::dataRefreshed, grid, rebuild);
     if (window.cbEdit) {

@@ -43,19 +43,33 @@ void WidgetCopyMethodDialogs::inform(const QString& text) {
 
 bool WidgetCopyMethodDialogs::confirm(const QString& text) {
     return QMessageBox::question(parent_, QStringLiteral("Sorvane"), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+                                 QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-bool CopyFolder(const QString& from, const QString& to, QString* error) {
+namespace {
+// The recursive copy; the reason of a failure in *reason (the partial copy is removed).
+bool copyTree(const QString& from, const QString& to, QString* reason) {
     std::error_code ec;
     fs::copy(toFs(from), toFs(to), fs::copy_options::recursive, ec);
     if (ec) {
-        if (error) {
-            *error = QStringLiteral("%1: cannot be copied to %2: %3")
-                         .arg(from, to, QString::fromStdString(ec.message()));
+        if (reason) {
+            *reason = QString::fromStdString(ec.message());
         }
         std::error_code ignored;
         fs::remove_all(toFs(to), ignored);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool CopyFolder(const QString& from, const QString& to, QString* error) {
+    QString reason;
+    if (!copyTree(from, to, &reason)) {
+        if (error) {
+            *error = QStringLiteral("%1: cannot be copied to %2: %3").arg(from, to, reason);
+        }
         return false;
     }
     return true;
@@ -95,7 +109,10 @@ CopyMethodResult CopyMethodFrom(const QString& destinationFolder, QString& remem
         const QString temporary = target + QStringLiteral(".~svcopy");
         std::error_code ignored;
         fs::remove_all(toFs(temporary), ignored);
-        if (!CopyFolder(chosen, temporary, &result.Error)) {
+        QString reason;
+        if (!copyTree(chosen, temporary, &reason)) {
+            result.Error = QStringLiteral("The method %1 cannot be copied to folder %2: %3")
+                               .arg(chosen, destinationFolder, reason);
             dialogs.inform(result.Error);
             return result;
         }
@@ -114,8 +131,9 @@ CopyMethodResult CopyMethodFrom(const QString& destinationFolder, QString& remem
         }
         fs::remove_all(toFs(exists && !ec ? old : temporary), ignored);
         if (ec) {
-            result.Error = QStringLiteral("%1: cannot be replaced: %2")
-                               .arg(target, QString::fromStdString(ec.message()));
+            result.Error =
+                QStringLiteral("The method %1 cannot be replaced in folder %2: %3")
+                    .arg(info.fileName(), destinationFolder, QString::fromStdString(ec.message()));
             dialogs.inform(result.Error);
             return result;
         }

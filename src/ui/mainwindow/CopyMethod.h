@@ -17,7 +17,8 @@ class CopyMethodDialogs {
     virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
     // A message with OK.
     virtual void inform(const QString& text) = 0;
-    // A confirmation with OK and Cancel; true for OK.
+    // A confirmation with OK and Cancel, Cancel the default (Enter does not confirm); true for
+    // OK.
     virtual bool confirm(const QString& text) = 0;
 };
 
@@ -45,7 +46,9 @@ struct CopyMethodResult {
 // all-data entry already turned into its folder); `rememberedFolder` is where the dialog opens
 // and is updated to the parent of each chosen folder.  A destination method that exists is
 // replaced only after "Method exists. Overwrite?" is confirmed; the copy goes to a temporary
-// folder beside it first, so a failed copy leaves the old method as it was.
+// folder beside it first, so a failed copy leaves the old method as it was and no partial copy;
+// a failure is told (inform) and returned in Error, naming the method, the destination folder
+// and the reason.
 CopyMethodResult CopyMethodFrom(const QString& destinationFolder, QString& rememberedFolder,
                                 CopyMethodDialogs& dialogs);
 

@@ -220,9 +220,11 @@ void TMainCommands::Bind(QAbstractButton* button, QAction* action) {
         return;
     }
     connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
-    auto follow = [button, action] {
+    // A button with a hint of its own (the QEdit pad's keys) keeps it whatever the action says.
+    const bool ownHint = !button->toolTip().isEmpty();
+    auto follow = [button, action, ownHint] {
         button->setEnabled(action->isEnabled());
-        if (!action->toolTip().isEmpty() && action->toolTip() != action->text()) {
+        if (!ownHint && !action->toolTip().isEmpty() && action->toolTip() != action->text()) {
             button->setToolTip(action->toolTip());
         }
     };
@@ -248,9 +250,6 @@ void TMainCommands::ConnectButtons() {
     Bind(main_.btZero, ActionCalZero);
     Bind(main_.btReplace, ActionCalReplace);
     Bind(main_.btAverage, ActionCalAverage);
-    if (main_.btDown != nullptr) {
-        main_.btDown->setToolTip(QStringLiteral("Ctrl+Down")); // the pad's own hint
-    }
 }
 
 void TMainCommands::SetNavigationEnabled(bool enabled) {

@@ -165,6 +165,8 @@ class TMainCommands : public QObject {
     void CreateMenus();
     void ConnectButtons();
     void ConnectCommands();
+    // The button triggers the action and follows its enabled state, and its hint unless the
+    // button has one of its own.
     void Bind(QAbstractButton* button, QAction* action);
     void SetNavigationEnabled(bool enabled);
     // FillProcessSelection from the data grid.

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QDir>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -398,7 +399,17 @@ void TMainCommands::RemoveFromBatch() {
         }
     }
     const QString batch = QString::fromStdString(data->BatchPath);
-    RunGuarded([&] { sorvane::RemoveFromBatch(data->BatchPath, marked, selection); });
+    int removed = -1;
+    RunGuarded([&] { removed = sorvane::RemoveFromBatch(data->BatchPath, marked, selection); });
+    if (removed == 0) {
+        // Nothing changed: the data set stays as it is, and the analyst is told why.
+        if (ShowMessage) {
+            ShowMessage(QStringLiteral("Nothing was removed from the batch: none of the selected "
+                                       "data files is listed in it.\n\n%1")
+                            .arg(QDir::toNativeSeparators(batch)));
+        }
+        return;
+    }
     main_.OpenPathInTree(batch);
 }
 

@@ -222,9 +222,7 @@ void TfmMain::SetChromPageWidget(QWidget* widget) {
 }
 
 void TfmMain::SetCompoundFinderWidget(QWidget* widget) {
-    QWidget* parent = cbFindCompound->parentWidget();
-    parent->layout()->replaceWidget(cbFindCompound, widget);
-    cbFindCompound->hide();
+    findCompoundPlace_->layout()->addWidget(widget);
 }
 
 void TfmMain::updateDataPageLabel() {

@@ -24,7 +24,6 @@
 
 class QAction;
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -138,7 +137,6 @@ class TfmMain : public QMainWindow {
     QPushButton* btCopyMethod = nullptr;
     QLineEdit* edMethod = nullptr;
     QLineEdit* edCalibrated = nullptr;
-    QComboBox* cbFindCompound = nullptr;
     ConfigurationBox* ColumnConfiguration = nullptr;
     QTabWidget* pcMain = nullptr;
     QWidget* tsData = nullptr;
@@ -166,6 +164,9 @@ class TfmMain : public QMainWindow {
     void dataAboutToChange();
     // After UpdateData built a new data set (or none).
     void dataUpdated();
+    // Before a refresh reads the data set again (its data files are still as shown): the grids
+    // remember which data files are selected.
+    void dataAboutToRefresh();
     // After a refresh of the data set: grids rebuild their rows and columns.
     void dataRefreshed();
     void methPathChanged(const QString& methPath);
@@ -212,6 +213,7 @@ class TfmMain : public QMainWindow {
     std::unique_ptr<CopyMethodDialogs> ownDialogs_;
     QPointer<QWidget> dataPageWidget_;
     QPointer<QWidget> chromPageWidget_;
+    QWidget* findCompoundPlace_ = nullptr;
 };
 
 } // namespace sorvane::ui

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -103,7 +102,6 @@ void TfmMain::UpdateData() {
         Refresh();
         mmLog->setUpdatesEnabled(true);
     } else {
-        cbFindCompound->clear();
         updateWarnings();
     }
     updateDataPageLabel();
@@ -127,18 +125,11 @@ void TfmMain::Refresh() {
         return;
     }
     const int page = pcMain->currentIndex();
+    emit dataAboutToRefresh();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         data_->Refresh();
         showCalibrationTime();
-        QStringList names;
-        for (const std::string& name : data_->Compound) {
-            names.append(QString::fromStdString(name));
-        }
-        names.sort(Qt::CaseInsensitive);
-        cbFindCompound->clear();
-        cbFindCompound->addItems(names);
-        cbFindCompound->setCurrentIndex(-1);
         SignalCount = ChromSwitches().Count();
         updateWarnings();
     } catch (const std::exception& e) {
@@ -282,8 +273,6 @@ void TfmMain::StartupStep() {
     if (ColumnConfiguration->path().isEmpty()) {
         ColumnConfiguration->setPath(SettingsFile(QStringLiteral("Default.col")));
     }
-    cbFindCompound->setCurrentIndex(-1);
-    cbFindCompound->setPlaceholderText(QStringLiteral("Start typing a compound name"));
     ColumnConfiguration->setWarning(true);
     ColumnConfiguration->setWarning(!LoadColumnConfiguration(ColumnConfiguration->path()));
     pcMain->setCurrentIndex(0);

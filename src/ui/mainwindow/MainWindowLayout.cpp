@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -116,18 +115,11 @@ void TfmMain::buildMiddle(QWidget* middle) {
     edCalibrated->setReadOnly(true);
     edCalibrated->setAutoFillBackground(true);
     form->addRow(QStringLiteral("Calibrated"), edCalibrated);
-    auto* finderPlace = new QWidget(middle);
-    auto* finderLayout = new QHBoxLayout(finderPlace);
+    // The compound finder's place: the data grid puts its finder here.
+    findCompoundPlace_ = named(new QWidget(middle), "findCompoundPlace");
+    auto* finderLayout = new QHBoxLayout(findCompoundPlace_);
     finderLayout->setContentsMargins(0, 0, 0, 0);
-    cbFindCompound =
-        named(new QComboBox(finderPlace), "cbFindCompound", QStringLiteral("Find compound"));
-    cbFindCompound->setEditable(true);
-    cbFindCompound->setInsertPolicy(QComboBox::NoInsert);
-    // Finding moves the data grid's current cell; the grid enables it.
-    cbFindCompound->setEnabled(false);
-    cbFindCompound->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    finderLayout->addWidget(cbFindCompound);
-    form->addRow(QStringLiteral("Find compound"), finderPlace);
+    form->addRow(QStringLiteral("Find compound"), findCompoundPlace_);
     ColumnConfiguration = new ConfigurationBox(middle);
     form->addRow(QStringLiteral("Column configuration"), ColumnConfiguration);
     l->addLayout(form);
@@ -224,9 +216,11 @@ QWidget* TfmMain::buildDataGroup(QWidget* right) {
     ActionRefresh = named(new QAction(QStringLiteral("Refresh (F5)"), this), "ActionRefresh");
     ActionRefresh->setShortcut(QKeySequence(Qt::Key_F5));
     ActionRefresh->setShortcutContext(Qt::ApplicationShortcut);
+    ActionRefresh->setToolTip(QStringLiteral("Refresh data set"));
     addAction(ActionRefresh);
     connect(ActionRefresh, &QAction::triggered, this, &TfmMain::Refresh);
     btRefresh = button(QStringLiteral("Refresh (F5)"), "btRefresh", gbData, true);
+    btRefresh->setToolTip(ActionRefresh->toolTip());
     connect(btRefresh, &QPushButton::clicked, ActionRefresh, &QAction::trigger);
     btPrint = button(QStringLiteral("Print"), "btPrint", gbData, false);
     btExportText = button(QStringLiteral("Export to Text"), "btExportText", gbData, false);
@@ -253,10 +247,16 @@ QWidget* TfmMain::buildQEditGroup(QWidget* right) {
     btInteg = tool(QStringLiteral("Integ"), "btInteg", gbQEdit);
     btQuit = tool(QStringLiteral("Quit"), "btQuit", gbQEdit);
     btSave = tool(QStringLiteral("Save"), "btSave", gbQEdit);
-    btUp = arrow(Qt::UpArrow, "btUp", QStringLiteral("Previous compound"), gbQEdit);
-    btDown = arrow(Qt::DownArrow, "btDown", QStringLiteral("Next compound"), gbQEdit);
-    btLeft = arrow(Qt::LeftArrow, "btLeft", QStringLiteral("Previous data file"), gbQEdit);
-    btRight = arrow(Qt::RightArrow, "btRight", QStringLiteral("Next data file"), gbQEdit);
+    // Up and Down step through the data files, Left and Right through the compounds, as
+    // Ctrl+Up ... Ctrl+Right do; each arrow's hint is its key.
+    btUp = arrow(Qt::UpArrow, "btUp", QStringLiteral("Previous data file"), gbQEdit);
+    btDown = arrow(Qt::DownArrow, "btDown", QStringLiteral("Next data file"), gbQEdit);
+    btLeft = arrow(Qt::LeftArrow, "btLeft", QStringLiteral("Previous compound"), gbQEdit);
+    btRight = arrow(Qt::RightArrow, "btRight", QStringLiteral("Next compound"), gbQEdit);
+    btUp->setToolTip(QStringLiteral("Ctrl+Up"));
+    btDown->setToolTip(QStringLiteral("Ctrl+Down"));
+    btLeft->setToolTip(QStringLiteral("Ctrl+Left"));
+    btRight->setToolTip(QStringLiteral("Ctrl+Right"));
     pad->addWidget(btDelete, 0, 0);
     pad->addWidget(btUp, 0, 1);
     pad->addWidget(btInteg, 0, 2);

@@ -32,18 +32,21 @@ QString SettingsStore::defaultPath() {
 bool SettingsStore::load(const QString& path, QString* error) {
     path_ = path;
     sections_.clear();
+    damaged_ = false;
     QFile file(path);
     if (!file.exists()) {
         return true;
     }
     if (!file.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("%1: cannot be read: %2").arg(path, file.errorString()));
+        damaged_ = true;
         return false;
     }
     if (file.size() > kMaxFileBytes) {
         setError(error, QStringLiteral("%1: %2 bytes, more than a settings file can hold")
                             .arg(path)
                             .arg(file.size()));
+        damaged_ = true;
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -51,6 +54,7 @@ bool SettingsStore::load(const QString& path, QString* error) {
     if (!parse(bytes, &parseError)) {
         sections_.clear();
         setError(error, QStringLiteral("%1: %2").arg(path, parseError));
+        damaged_ = true;
         return false;
     }
     return true;
@@ -251,7 +255,12 @@ bool SettingsStore::save(QString* error) const {
         setError(error, QStringLiteral("%1: %2").arg(path_, QString::fromStdString(e.what())));
         return false;
     }
+    damaged_ = false;
     return true;
+}
+
+bool SettingsStore::saveUnlessDamaged(QString* error) const {
+    return damaged_ || save(error);
 }
 
 } // namespace sorvane::ui

@@ -13,7 +13,9 @@
 // Sections and properties this program does not know (written by another version, or by a
 // dialog that is not open) are kept as read and written back on save, in their order.  A file
 // that cannot be read or parsed leaves the store empty (every value then takes its default)
-// and is not touched until save() is called, which the windows do only when they close normally.
+// and is not touched until save() is called, which only the main window does, on its normal
+// close; the dialogs save their sections with saveUnlessDamaged(), which leaves such a file as
+// it is (their values stay in the store and go out with the main window's save).
 // save() writes the whole file through the core's atomic replace: the old file or the new one,
 // never half a file.
 #include <QList>
@@ -51,6 +53,12 @@ class SettingsStore {
     // Creates the folder when missing and replaces the file in one step.  False with *error
     // naming the file when that fails; the old file then stays as it was.
     bool save(QString* error = nullptr) const;
+    // save(), unless the file was damaged at load and not saved since: then nothing is written
+    // and the answer is true.
+    bool saveUnlessDamaged(QString* error = nullptr) const;
+    // The last load() found the file damaged (empty, unparsable, oversized, unreadable) and no
+    // save() has replaced it since.
+    bool damaged() const { return damaged_; }
 
     // Files larger than this are refused as damaged rather than read.
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
@@ -66,6 +74,7 @@ class SettingsStore {
 
     QString path_;
     QList<Section> sections_;
+    mutable bool damaged_ = false;
 };
 
 } // namespace sorvane::ui

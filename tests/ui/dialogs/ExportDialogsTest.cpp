@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -158,15 +159,52 @@ class ExportDialogsTest : public QObject {
         QCOMPARE(ReadAll(copy), ReadAll(file));
     }
 
-    void aFailedCopyIsIgnored() {
-        auto dialog = make("text");
+    // A copy that cannot be written is told (folder and reason) and logged; the export stays
+    // and the dialog closes as after an export.
+    void aCopyThatCannotBeWrittenIsToldAndLogged_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("reason");
+        for (const char* kind : {"text", "excel"}) {
+            QTest::addRow("%s, no such folder", kind) << kind << path("no/such/folder") << "";
+            QTest::addRow("%s, a file in place of the folder", kind)
+                << kind << path("export.col") << "";
+            QTest::addRow("%s, no folder given", kind) << kind << ""
+                                                       << "no folder is given";
+        }
+    }
+    void aCopyThatCannotBeWrittenIsToldAndLogged() {
+        QFETCH(QString, kind);
+        QFETCH(QString, folder);
+        QFETCH(QString, reason);
+        auto dialog = make(kind);
         dialog->prepare(set_.get());
         dialog->configurationBox()->setPath(config_);
         dialog->saveCopyBox()->setChecked(true);
-        dialog->folderCopyBox()->setText(path("no/such/folder"));
+        dialog->folderCopyBox()->setText(folder);
+        ProgramLog().ClearLines();
         dialog->exportNow();
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
-        QVERIFY(dialogs_.messages.isEmpty());
+        QVERIFY(QFile::exists(dialog->lastExport()));
+        QCOMPARE(dialogs_.messages.size(), 1);
+        const QString message = dialogs_.messages[0];
+        QVERIFY2(message.startsWith("The export was saved, but its copy could not be saved to "
+                                    "folder " +
+                                    QDir::toNativeSeparators(folder) + ":\n"),
+                 qPrintable(message));
+        const QString why = message.section('\n', 1);
+        QVERIFY2(!why.trimmed().isEmpty(), qPrintable(message));
+        if (!reason.isEmpty()) {
+            QCOMPARE(why, reason);
+        }
+        const std::vector<std::string> lines = ProgramLog().Lines();
+        QCOMPARE(std::count_if(lines.begin(), lines.end(),
+                               [&](const std::string& line) {
+                                   return line.find("Export copy not saved to folder " +
+                                                    folder.toStdString() + ": " +
+                                                    why.toStdString()) != std::string::npos;
+                               }),
+                 std::ptrdiff_t(1));
     }
 
     void cancellingLeavesNoFile_data() { addKinds(); }

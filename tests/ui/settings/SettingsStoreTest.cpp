@@ -100,6 +100,18 @@ void SettingsStoreTest::damagedFileGivesDefaultsAndStaysUntouched() {
     QVERIFY(store.sections().isEmpty());
     QCOMPARE(store.value("fmMain.PropSaver", "MethPath", "default"), QString("default"));
     QCOMPARE(readAll(path), bytes);
+    // A dialog's save leaves the damaged file; the main window's save replaces it, and from
+    // then on the dialogs write again.
+    QVERIFY(store.damaged());
+    store.setValue("fmExportToText.PropSaver", "Folder", "/out");
+    QVERIFY(store.saveUnlessDamaged());
+    QCOMPARE(readAll(path), bytes);
+    QVERIFY(store.save());
+    QVERIFY(!store.damaged());
+    QVERIFY(readAll(path).contains("/out"));
+    store.setValue("fmExportToText.PropSaver", "Folder", "/again");
+    QVERIFY(store.saveUnlessDamaged());
+    QVERIFY(readAll(path).contains("/again"));
 }
 
 void SettingsStoreTest::typedValuesFallBackOnJunk() {
