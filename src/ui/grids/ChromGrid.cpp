@@ -423,13 +423,19 @@ QModelIndex TChromGrid::SelectCells(const TGridRect& rect, int currentRow, int c
 }
 
 void TChromGrid::MirrorDataGridSelection(int leftCompound, int topRow, int rightCompound,
-                                         int bottomRow, bool currentAtTopLeft) {
+                                         int bottomRow, bool currentAtTopLeft, bool scroll) {
     const TGridRect r =
         ChromRectFromDataGrid(model_->Layout(), leftCompound, topRow, rightCompound, bottomRow);
     if (model_->Layout().S == 0) {
         return;
     }
-    SelectGridRect(r, currentAtTopLeft ? r.Top : r.Bottom, currentAtTopLeft ? r.Left : r.Right);
+    const int row = currentAtTopLeft ? r.Top : r.Bottom;
+    const int column = currentAtTopLeft ? r.Left : r.Right;
+    if (scroll) {
+        SelectGridRect(r, row, column);
+    } else {
+        SelectCells(r, row, column);
+    }
 }
 
 void TChromGrid::OnCurrentChanged(const QModelIndex& current) {

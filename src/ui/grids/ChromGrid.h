@@ -64,8 +64,9 @@ class TChromGrid : public QTableView {
     // The selection as a grid rectangle (null when nothing is selected).
     std::optional<TGridRect> GridSelection() const;
     // Mirrors the data grid's selection: compound indexes and data-grid rows (data rows from 2).
+    // Without `scroll` the view keeps its place (a refresh of the same data set).
     void MirrorDataGridSelection(int leftCompound, int topRow, int rightCompound, int bottomRow,
-                                 bool currentAtTopLeft);
+                                 bool currentAtTopLeft, bool scroll = true);
 
     // Off: the item view paints the picture cells through the delegate, cell by cell (the
     // reference the grid's own painting of a page must match pixel for pixel).

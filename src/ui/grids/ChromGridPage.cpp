@@ -30,7 +30,7 @@ int PictureSizeOf(const TfmMain& window) {
 bool followingChromGrid = false;
 
 // Data grid to chromatogram grid: the whole bands of the selected data files.
-void FollowDataGrid(TfmMain& window, TChromGrid& grid, const QRect& cells) {
+void FollowDataGrid(TfmMain& window, TChromGrid& grid, const QRect& cells, bool scroll = true) {
     if (window.Data() == nullptr || followingChromGrid) {
         return;
     }
@@ -44,7 +44,7 @@ void FollowDataGrid(TfmMain& window, TChromGrid& grid, const QRect& cells) {
         return CellToDataCompound(&window.Columns, window.Data(), column, -1).iCompound;
     };
     grid.MirrorDataGridSelection(compoundAt(cells.left()), cells.top(), compoundAt(cells.right()),
-                                 cells.bottom(), true);
+                                 cells.bottom(), true, scroll);
 }
 
 // Chromatogram grid to data grid.  A change of this grid's own selection clears the data-file
@@ -92,37 +92,26 @@ TChromGrid* InstallChromGrid(TfmMain& window, DataGrid& dataGrid) {
     grid->SetTopRowStore(&window.OldTopChromRow);
     grid->SetPictureSize(PictureSizeOf(window));
 
-    // After a rebuild the selection is the data grid's, on the same data files.
-    const auto rebuild = [grid, &window, &dataGrid] {
+    // After a rebuild the selection is the data grid's, on the same data files.  A new data set
+    // shows it; a refresh of the same one (or a switch turned on or off) keeps the view's place.
+    const auto rebuild = [grid, &window, &dataGrid](bool scroll) {
         grid->Rebuild(window.Data(), window.Data() ? &window.Columns : nullptr,
                       window.ChromSwitches());
         const TGridRange r = dataGrid.selectionRect();
         if (window.Data() == nullptr || r.IsEmpty() || grid->GridModel().Layout().S == 0) {
             return;
         }
-        // The selection the rebuild kept, when still on the data grid's first and last data
-        // files, stays with the view where it is.
-        if (const auto kept = grid->GridSelection()) {
-            const TChromGridModel& model = grid->GridModel();
-            const TDataCompound first = model.CellToDataCompound(kept->Top, kept->Left, nullptr);
-            const TDataCompound last = model.CellToDataCompound(kept->Bottom, kept->Right, nullptr);
-            const TData& data = *window.Data();
-            if (first.hasDataFile() && last.hasDataFile() &&
-                data.IndexOf(first.DataFile) == r.Top - 2 &&
-                data.IndexOf(last.DataFile) == r.Bottom - 2) {
-                return;
-            }
-        }
-        FollowDataGrid(window, *grid, QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)));
+        FollowDataGrid(window, *grid, QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)),
+                       scroll);
     };
     QObject::connect(&window, &TfmMain::dataAboutToChange, grid,
                      [grid] { grid->Rebuild(nullptr, nullptr, {}); });
-    QObject::connect(&window, &TfmMain::dataUpdated, grid, rebuild);
-    QObject::connect(&window, &TfmMain::dataRefreshed, grid, rebuild);
+    QObject::connect(&window, &TfmMain::dataUpdated, grid, [rebuild] { rebuild(true); });
+    QObject::connect(&window, &TfmMain::dataRefreshed, grid, [rebuild] { rebuild(false); });
     // A switch turned on or off shows its signal at once, in both grids.
     for (QCheckBox* box : {window.cbTgt, window.cbQ1, window.cbQ2, window.cbQ3}) {
         if (box) {
-            QObject::connect(box, &QCheckBox::toggled, grid, rebuild);
+            QObject::connect(box, &QCheckBox::toggled, grid, [rebuild] { rebuild(false); });
         }
     }
     if (window.ChromSize) {
@@ -193,7 +182,7 @@ TChromGrid* InstallChromGrid(TfmMain& window, DataGrid& dataGrid) {
                              menu->popup(pos);
                          }
                      });
-    rebuild();
+    rebuild(true);
     return grid;
 }
 
