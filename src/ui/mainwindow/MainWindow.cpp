@@ -208,6 +208,7 @@ void TfmMain::SetDataPageWidget(QWidget* widget) {
     if (widget) {
         layout->addWidget(widget, 1);
     }
+    tsData->setFocusProxy(widget); // the focus step gives the page's focus to its grid
 }
 
 void TfmMain::SetChromPageWidget(QWidget* widget) {
@@ -219,6 +220,7 @@ void TfmMain::SetChromPageWidget(QWidget* widget) {
     if (widget) {
         layout->addWidget(widget, 1);
     }
+    tsChrom->setFocusProxy(widget);
 }
 
 void TfmMain::SetCompoundFinderWidget(QWidget* widget) {
