@@ -2,6 +2,7 @@
 // The bodies of the main window's commands.
 #include "chemstation/MacroScripts.h"
 #include "columns/Columns.h"
+#include "datafolder/Log.h"
 #include "model/BatchFile.h"
 #include "model/Data.h"
 #include "model/DataFile.h"
@@ -139,16 +140,64 @@ void TMainCommands::FillSelection() {
 }
 
 void TMainCommands::RunGuarded(const std::function<void()>& command) {
+    runner_->ClearLastRun();
+    anySent_ = false;
     try {
         command();
     } catch (const MacroInputError& e) {
+        main_.Log().Write(std::string(e.what()) + "; the command was not sent");
         if (ShowMessage) {
             ShowMessage(QString::fromUtf8(e.what()));
         }
     } catch (const std::exception& e) {
+        // A file that could not be read or written (a batch, the macro file).
+        main_.Log().Write(e.what());
         if (ShowMessage) {
             ShowMessage(QString::fromUtf8(e.what()));
         }
+    }
+    ReportRun();
+}
+
+bool TMainCommands::ReportRun() {
+    const TRunReport report = runner_->LastRun();
+    if (report.Outcome == TRunOutcome::None) {
+        return true;
+    }
+    runner_->ClearLastRun();
+    anySent_ = anySent_ || report.Sent();
+    TLog& log = main_.Log();
+    if (!report.AbortError.empty()) {
+        log.Write(report.Status + ": the abort flag could not be written: " + report.AbortError);
+    }
+    const std::string line = RunOutcomeLine(report);
+    if (line.empty()) {
+        return true;
+    }
+    log.Write(line);
+    QString text = QString::fromStdString(line);
+    if (report.Sent()) {
+        TLogIndent indent(log);
+        text += QStringLiteral("\n");
+        for (const std::string& changed : ChangedFileLines(report)) {
+            log.Write(changed);
+            text += QStringLiteral("\n") + QString::fromStdString(changed);
+        }
+    }
+    // The runner's window told why a command was not sent until Abort was pressed, and an
+    // Abort is the analyst's own; a failure they have not seen gets a message box.
+    const bool seen = report.Outcome == TRunOutcome::Aborted ||
+                      (report.Outcome == TRunOutcome::NotSent && report.Shown);
+    if (!seen && ShowMessage) {
+        ShowMessage(text);
+    }
+    return report.Outcome != TRunOutcome::NotSent;
+}
+
+void TMainCommands::RefreshAfterRun() {
+    // Only a command that reached Data Analysis may have changed files on disk.
+    if (anySent_) {
+        main_.Refresh();
     }
 }
 
@@ -234,7 +283,9 @@ void TMainCommands::QEditIntegrate() {
     RunHidden([this] {
         FillSelection();
         runner_->QTInt();
-        runner_->QEdit();
+        if (ReportRun()) {
+            runner_->QEdit();
+        }
     });
     runnerWindow_->BringSVToFront();
 }
@@ -243,7 +294,9 @@ void TMainCommands::QEditDelete() {
     RunHidden([this] {
         FillSelection();
         runner_->QDel();
-        runner_->QEdit();
+        if (ReportRun()) {
+            runner_->QEdit();
+        }
     });
     runnerWindow_->BringSVToFront();
 }
@@ -272,7 +325,7 @@ void TMainCommands::IntegrateAndQuantitateDataFiles() {
         FillSelection();
         runner_->QTIntData();
     });
-    main_.Refresh();
+    RefreshAfterRun();
 }
 
 void TMainCommands::QuantitateDataFiles() {
@@ -283,7 +336,7 @@ void TMainCommands::QuantitateDataFiles() {
         FillSelection();
         runner_->QTData();
     });
-    main_.Refresh();
+    RefreshAfterRun();
 }
 
 // --- calibration ---
@@ -296,7 +349,7 @@ void TMainCommands::CalZero() {
     runner_->MethPath = main_.MethPath().toStdString();
     runner_->DataSet = main_.Data();
     RunGuarded([this] { runner_->CalibrateZero(); });
-    main_.Refresh();
+    RefreshAfterRun();
     Grid().SetSelection(selection);
 }
 
@@ -308,7 +361,7 @@ void TMainCommands::Calibrate(bool replace) {
             FillSelection();
             replace ? runner_->CalibrateReplace() : runner_->CalibrateAverage();
         });
-        main_.Refresh();
+        RefreshAfterRun();
     }
     Grid().SetSelection(selection);
 }
