@@ -12,6 +12,7 @@
 #include "model/Data.h"
 #include "model/DataFile.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QScrollBar>
