@@ -161,7 +161,14 @@ def edit_cell(window, row, caption, text):
     window.click_cell(table.getAccessibleAt(row, column))
     window.key("F2")
     window.key("ctrl+a")
-    window.type(text)
+    for part in re.findall(r"[\x00-\x7f]+|[^\x00-\x7f]", text):
+        if part.isascii():
+            window.type(part)
+        else:
+            # A character the keyboard lacks is typed through a key xdotool maps for it a moment:
+            # the window must read the new mapping before it is taken back.
+            window.xdo("type", "--delay", 400, part)
+            window.settle(0.5)
     window.key("Return")
     return column
 
