@@ -250,3 +250,41 @@ def test_the_log_page_shows_its_newest_line(window):
     value = bars[0].queryValue()
     wait_until(lambda: value.currentValue == value.maximumValue and value.maximumValue > 0, 10,
                "the Log page to show its newest line")
+
+
+def test_a_progress_file_that_cannot_be_deleted_is_shown_in_a_box(window):
+    # Something that is not a file stands where the progress file goes.
+    (window.tmp / "~SVP.INI" / "held").mkdir(parents=True)
+    select_rows(window, 2, 3)
+    before = results_times(window)
+    press_quant_only(window)
+    box, text = wait_dialog(window, r"the command was not sent")
+    assert text.startswith(STATUS + ": The progress file cannot be deleted, the command is not "
+                           "run: " + str(window.tmp / "~SVP.INI")), text
+    dismiss_message(window, box)
+    assert text.splitlines()[0] in log_text(window)
+    assert results_times(window) == before
+    assert "COMMAND MACRO" not in window.standin_log().split("ACK")[-1]
+
+
+def test_settings_that_cannot_be_saved_are_shown_on_close():
+    import threading
+    with Rig() as window:
+        settings = window.settings / "Sorvane.XML"
+        if settings.exists():
+            settings.unlink()
+        (settings / "held").mkdir(parents=True)  # the file cannot replace a folder
+        closed = {}
+        closer = threading.Thread(
+            target=lambda: closed.setdefault("code", window.close_window(60)))
+        closer.start()
+        box, text = wait_dialog(window, r"The settings were not saved: ")
+        assert str(settings) in text, text
+        log = log_text(window)
+        # OK by the mouse; the window then ends (no settle: it checks that the window lives).
+        x, y = cell_center(window.find("push button", "OK", root=box))
+        window.xdo("mousemove", "--sync", x, y)
+        window.xdo("click", 1)
+        closer.join(60)
+        assert closed.get("code") == 0
+        assert "Settings not saved: " + str(settings) in log
