@@ -9,6 +9,7 @@
 #include "chemstation/ConsoleProcessHost.h"
 #include "chemstation/DdeClientConv.h"
 #include "chemstation/ProcessRunner.h"
+#include "chemstation/RunReport.h"
 #include "datafolder/Log.h"
 #include "datafolder/XFQuant.h"
 #include "model/Data.h"
@@ -136,31 +137,11 @@ void FillWorkLists(const ChemstationOptions& o, TData& data, TProcessRunner& run
     }
 }
 
-// The last-write times of the files Data Analysis may change: the method's database and every
-// results file of the set.
-std::map<std::string, platform::FileTime> FileTimes(const TData& data) {
-    std::map<std::string, platform::FileTime> times;
-    const auto add = [&](const std::string& path) {
-        times[path] = platform::LastWriteTime(path).value_or(0); // 0: missing
-    };
-    add(data.QuantDb->FileName());
-    for (const TDataFile* df : data) {
-        add(df->QuantRes->FileName());
-    }
-    return times;
-}
-
-void ReportChanges(const std::map<std::string, platform::FileTime>& before, const TData& data) {
-    int changed = 0;
-    for (const auto& [path, time] : FileTimes(data)) {
-        const auto it = before.find(path);
-        if (it == before.end() || it->second != time) {
-            std::cout << "changed: " << path << "\n";
-            ++changed;
-        }
-    }
-    if (changed == 0) {
-        std::cout << "No file changed\n";
+void ReportChanges(const TFileTimes& before, const TData& data) {
+    TRunReport report;
+    report.ChangedFiles = ChangedFiles(before, DataSetFileTimes(data));
+    for (const std::string& line : ChangedFileLines(report)) {
+        std::cout << line << "\n";
     }
 }
 
@@ -233,7 +214,7 @@ void RunChemstation(const ChemstationOptions& o) {
         !AskUser("Zero all responses in the current method?", o.yes)) {
         Fail("cal-zero: not confirmed");
     }
-    const auto before = FileTimes(data);
+    const TFileTimes before = DataSetFileTimes(data);
     bool ran = false;
     {
         const InterruptGuard interrupts;

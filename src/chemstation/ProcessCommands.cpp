@@ -89,7 +89,7 @@ bool TProcessRunner::Run(const std::string& text) {
     MacroFileText();
     MacroCommand();
     ShowModal(text);
-    return true;
+    return commandSent_;
 }
 
 void TProcessRunner::RereadResults() {
@@ -219,9 +219,10 @@ bool TProcessRunner::QTInt() {
         }
         before.push_back(res.IsLoaded() ? CopyResultRecords(res.obj()) : TResultRecordCopies{});
     }
-    Run("Integrate and Quantitate by DataAnalysis");
-    for (std::size_t i = 0; i < DataFileList.size(); ++i) {
-        PutBackResults(*DataFileList[i], before[i]);
+    if (Run("Integrate and Quantitate by DataAnalysis")) {
+        for (std::size_t i = 0; i < DataFileList.size(); ++i) {
+            PutBackResults(*DataFileList[i], before[i]);
+        }
     }
     return true;
 }

@@ -2,6 +2,7 @@
 #include "chemstation/ProcessRunner.h"
 
 #include "chemstation/ProgressFile.h"
+#include "datafolder/XFQuant.h"
 #include "model/Data.h"
 #include "model/DataFile.h"
 #include "platform/DirectoryList.h"
@@ -10,6 +11,7 @@
 #include "platform/Text.h"
 #include "platform/WindowLookup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -93,22 +95,84 @@ int TProcessRunner::ShowModal(const std::string& text) {
     modalResult_ = kModalNone;
     commandSent_ = false;
     lastExecuteError_ = 0;
+    executeOk_ = false;
+    abortPressed_ = false;
+    notSentReason_.clear();
+    report_ = TRunReport{};
+    report_.Status = text;
+    timesBefore_.clear();
     // Every run starts without an abort flag: a progress file that cannot be deleted would
     // abort this run at its first data file (or never let it be aborted), so it does not start.
     std::string why;
     if (!platform::DeleteFileIfPresent(ProgressFileName, &why)) {
         SetMessage("The progress file cannot be deleted, the command is not run: " +
                    ProgressFileName + " (" + why + ")");
-        RefreshQEditDataFile();
+        NotSentBecause(message_);
+        FinishReport();
         return kModalCancel;
+    }
+    if (DataSet != nullptr) {
+        timesBefore_ = DataSetFileTimes(*DataSet);
     }
     host_.SetNavigationEnabled(false);
     SetMessage(text);
     host_.SetTimer(true, kFirstTickMs);
+    report_.Shown = true;
     const int result = host_.RunModal();
-    RefreshQEditDataFile();
+    FinishReport();
+    if (commandSent_) {
+        // A command that was not sent changed nothing: the QEdit data file waits for the next.
+        RefreshQEditDataFile();
+    }
     host_.SetNavigationEnabled(true);
     return result;
+}
+
+void TProcessRunner::NotSentBecause(const std::string& reason) {
+    if (!commandSent_) {
+        notSentReason_ = reason;
+    }
+}
+
+void TProcessRunner::FinishReport() {
+    TRunReport& r = report_;
+    if (!commandSent_) {
+        r.Outcome = TRunOutcome::NotSent;
+        r.Reason = !notSentReason_.empty() ? notSentReason_
+                   : abortPressed_         ? std::string(kAbortedBeforeSending)
+                                           : message_;
+        return;
+    }
+    if (DataSet != nullptr) {
+        r.ChangedFiles = ChangedFiles(timesBefore_, DataSetFileTimes(*DataSet));
+    }
+    if (!executeOk_) {
+        r.Outcome = TRunOutcome::NotAcknowledged;
+        r.Reason = lastExecuteError_ != 0 ? DdeErrorText(lastExecuteError_)
+                                          : std::string("the conversation was busy or closed");
+        return;
+    }
+    if (!abortPressed_) {
+        r.Outcome = TRunOutcome::Done;
+        return;
+    }
+    r.Outcome = TRunOutcome::Aborted;
+    int position = 0;
+    int count = 0;
+    if (ParseProgressPosition(ReadProgressText(ProgressFileName, ""), &position, &count)) {
+        // The macro stops at the progress step of data file `position`, before working on it;
+        // when its results changed, the run had got past that step before the flag was seen.
+        r.Done = position - 1;
+        r.Count = count;
+        if (static_cast<std::size_t>(position) <= DataFileList.size()) {
+            const TDataFile* df = DataFileList[static_cast<std::size_t>(position) - 1];
+            const std::string& res = df->QuantRes->FileName();
+            if (std::find(r.ChangedFiles.begin(), r.ChangedFiles.end(), res) !=
+                r.ChangedFiles.end()) {
+                r.Done = position;
+            }
+        }
+    }
 }
 
 void TProcessRunner::TimerProcessTimer() {
@@ -126,6 +190,7 @@ void TProcessRunner::TimerProcessTimer() {
         SendCommand();
     } catch (const std::exception& e) {
         SetMessage(e.what());
+        NotSentBecause(e.what());
     }
     host_.SetTimer(true, kFirstTickMs);
     host_.SetTimer(false, kFirstTickMs);
@@ -139,6 +204,7 @@ void TProcessRunner::SendCommand() {
         command = MacroCommand();
     } catch (const MacroInputError& e) {
         SetMessage(e.what());
+        NotSentBecause(e.what());
         return;
     }
     platform::WriteFileAtomically(MacroFileName, MacroFileText());
@@ -151,6 +217,7 @@ void TProcessRunner::SendCommand() {
     }
     if (!found) {
         SetMessage(kUnableToConnect);
+        NotSentBecause(kUnableToConnect);
         return;
     }
     TDdeClientConv conv(mgr_);
@@ -161,20 +228,25 @@ void TProcessRunner::SendCommand() {
     if (conv.OpenLink()) {
         host_.SetTimer(true, kProgressTickMs);
         commandSent_ = true;
-        conv.MyExecuteMacro(command, true);
+        executeOk_ = conv.MyExecuteMacro(command, true);
         lastExecuteError_ = conv.LastError;
         modalResult_ = kModalOk;
         host_.EndModal(kModalOk);
     } else {
         SetMessage(kUnableToConnect);
+        NotSentBecause(kUnableToConnect);
     }
 }
 
 void TProcessRunner::ButtonAbortClick() {
+    abortPressed_ = true;
     try {
         WriteProgressAbort(ProgressFileName);
     } catch (const std::exception& e) {
         SetMessage(e.what());
+        if (commandSent_) {
+            report_.AbortError = e.what();
+        }
     }
     if (!InTimerProcess) {
         // Nothing has been sent yet: disarm the timer so that nothing will be.

@@ -16,6 +16,7 @@
 // Everything runs on one thread.  The command builders (ProcessCommands.cpp) are members too.
 #include "chemstation/DdeClientConv.h"
 #include "chemstation/MacroScripts.h"
+#include "chemstation/RunReport.h"
 #include "model/DataFileList.h"
 
 #include <cstdint>
@@ -110,6 +111,8 @@ class TProcessRunner {
 
     // Runs the macro in `Macro` with `text` as the message; returns the modal result.  When the
     // progress file cannot be deleted, the message says so and nothing runs (kModalCancel).
+    // LastRun() then tells what the run came to; QEditDataFile is refreshed (and forgotten) only
+    // when the command was sent.
     int ShowModal(const std::string& text);
     // Empties DataFileList and CompoundList.
     void Clear();
@@ -122,14 +125,14 @@ class TProcessRunner {
     void BringMSDAToFront();
 
     // The ChemStation commands (ProcessCommands.cpp).  Each fills Macro and runs it with its
-    // status text when its precondition holds, then makes the data files read back what Data
-    // Analysis wrote; it returns false when the precondition failed (nothing written, nothing
-    // run).  Every command that loads the method in Data Analysis (all but QEditCancel and QDel)
-    // also needs the method folder to hold a quantitation database that reads: else it returns
-    // false, logged, and nothing is written or run.
-    // A data file path, the method path or a level identifier that holds a double quote,
-    // CR or LF throws MacroInputError before anything is written or sent.
-    // LoadDataFile: the first data file of DataFileList.
+    // status text when its precondition holds, then, when the command was sent, makes the data
+    // files read back what Data Analysis wrote (a command not sent reads nothing); it returns false
+    // when the precondition failed (nothing written, nothing run).  Every command that loads the
+    // method in Data Analysis (all but QEditCancel and QDel) also needs the method folder to hold a
+    // quantitation database that reads: else it returns false, logged, and nothing is written or
+    // run. A data file path, the method path or a level identifier that holds a double quote, CR or
+    // LF throws MacroInputError before anything is written or sent. LoadDataFile: the first data
+    // file of DataFileList.
     bool LoadDataFile();
     // LoadMethod: MethPath, which must name an existing folder.
     bool LoadMethod();
@@ -145,7 +148,7 @@ class TProcessRunner {
     // its previous result back, and the results file is saved.  A results file that does not
     // load after the run is left as Data Analysis wrote it (logged).  The previous results are
     // those on disk just before the run (each data file is refreshed first); when nothing was
-    // sent to Data Analysis the files are read again but nothing is written.
+    // sent to Data Analysis nothing is read again and nothing is written.
     bool QTInt();
     bool CalibrateZero();
     // CalibrateLevels with response action 1 (average) or 2 (replace).  Files whose level
@@ -169,11 +172,17 @@ class TProcessRunner {
     bool CommandSent() const { return commandSent_; }
     std::uint32_t LastExecuteError() const { return lastExecuteError_; }
     const std::string& Message() const { return message_; }
+    // What the last ShowModal came to: not sent (and why), done, aborted (how far) or not
+    // acknowledged, with the files of DataSet that changed during the run.
+    const TRunReport& LastRun() const { return report_; }
+    // Forgets the last run's report (Outcome None until the next run).
+    void ClearLastRun() { report_ = TRunReport{}; }
 
   private:
     void SetMessage(const std::string& text);
     void SendCommand();
-    // ShowModal unless DryRun (then only the macro file is written); true when it ran.
+    // ShowModal unless DryRun (then only the macro file is written); true when the command was
+    // sent.
     bool Run(const std::string& text);
     // Forgets the results file's time and refreshes, for every data file of DataFileList.
     void RereadResults();
@@ -183,6 +192,9 @@ class TProcessRunner {
     // The method folder MethPath exists and its qdb.mth reads (the loaded data set's database
     // when it is the same method and loaded, else the file).
     bool MethodDatabaseReadable() const;
+    // Fills report_ once the modal run has ended.
+    void FinishReport();
+    void NotSentBecause(const std::string& reason);
 
     TDdeMgr& mgr_;
     TProcessHost& host_;
@@ -190,6 +202,11 @@ class TProcessRunner {
     int modalResult_ = kModalNone;
     bool commandSent_ = false;
     std::uint32_t lastExecuteError_ = 0;
+    bool executeOk_ = false;
+    bool abortPressed_ = false;
+    std::string notSentReason_;
+    TFileTimes timesBefore_;
+    TRunReport report_;
 };
 
 } // namespace sorvane

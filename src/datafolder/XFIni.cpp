@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "datafolder/XFIni.h"
 
+#include "datafolder/WriteProblems.h"
+
+#include <optional>
+
 namespace sorvane {
 
 TXFIni::~TXFIni() = default;
@@ -19,13 +23,33 @@ void TXFIni::LoadMissingAction() {
 }
 
 bool TXFIni::WriteValue(std::string_view section, std::string_view key, std::string_view value) {
-    bool written = ini_ != nullptr;
-    try {
-        if (ini_ != nullptr) {
-            ini_->WriteString(section, key, value);
+    if (ini_ == nullptr) {
+        Refresh(true);
+        return false;
+    }
+    const auto report = [this](TWriteProblem::Kind what, const std::string& text) {
+        Log().Write(text);
+        WriteProblems().Report({what, FileName(), text});
+    };
+    // A file changed on disk since it was read may hold a value the analyst never saw: it is
+    // overwritten only when this key still holds what was shown.
+    if (mem_ != nullptr) {
+        const std::optional<platform::FileTime> now = platform::LastWriteTime(FileName());
+        if (now && (!HasModifiedTime() || *now != ModifiedTime()) &&
+            ini_->ReadString(section, key, "") != mem_->ReadString(section, key, "")) {
+            report(TWriteProblem::Kind::Changed, ChangedByAnotherProgramText(FileName()));
+            Load(true);
+            return false;
         }
+    }
+    bool written = true;
+    try {
+        ini_->WriteString(section, key, value);
+    } catch (const IniError& e) {
+        report(TWriteProblem::Kind::Refused, e.what());
+        written = false;
     } catch (const std::exception& e) {
-        Log().Write(e.what());
+        report(TWriteProblem::Kind::Failed, e.what());
         written = false;
     }
     // After a write of our own the content is read again even when the file system's clock has

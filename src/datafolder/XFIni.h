@@ -26,7 +26,11 @@ class TXFIni : public TXFile {
     // Writes the value through the writer (which exists after the first load and creates the
     // file when it is missing; before that nothing is written), then reads the file again with
     // MustExist true so the new value shows at once.  A value the writer refuses (IniError: a line
-    // break in it) or a failed write is logged and gives false; the file is then refreshed.
+    // break in it) or a failed write (platform::FileError: a full disk, a read-only file) is
+    // logged, reported to WriteProblems() and gives false; the file is then refreshed.
+    // When the file changed on disk since it was read and the key's value there differs from the
+    // one read, nothing is written: the file is read again and the problem (Changed) logged and
+    // reported.
     bool WriteValue(std::string_view section, std::string_view key, std::string_view value);
 
   protected:

@@ -325,21 +325,46 @@ TEST_F(ProcessCommandsTest, AMacroFileNameTheCommandCannotQuoteIsRefusedBeforeTh
 
 TEST_F(ProcessCommandsTest, QDelRereadsResultsRewrittenWithinTheSameFileTime) {
     OpenSet({"L1"});
-    runner_.CompoundList = {2};
+    // A compound the results file lacks: the stand-in's QDel stops there and writes nothing, so
+    // only the runner's own reread shows what was rewritten within the same file time.
+    runner_.CompoundList = {kCompounds + 5};
+    const std::string service = env_.UniqueService();
+    test::ThreadedStandin standin(service, {0, env_.Tmp(), ""});
+    runner_.DdeApp = service;
     const auto time = fs::last_write_time(ResPath(0));
     test::WriteBytes(ResPath(0), ResultsBytes(1000)); // as Data Analysis would, same second
     fs::last_write_time(ResPath(0), time);
-    // No Data Analysis: the run ends unsent, and the results are read again all the same.
+    EXPECT_TRUE(runner_.QDel());
+    EXPECT_TRUE(runner_.CommandSent());
+    EXPECT_EQ(Responses(File(0)->QuantRes->obj()).front(), 1000);
+}
+
+TEST_F(ProcessCommandsTest, ACommandNotSentReadsNothingAgainAndSaysWhy) {
+    OpenSet({"L1"});
+    runner_.CompoundList = {2};
+    const auto time = fs::last_write_time(ResPath(0));
+    test::WriteBytes(ResPath(0), ResultsBytes(1000));
+    fs::last_write_time(ResPath(0), time);
+    const std::uint64_t loads = File(0)->QuantRes->LoadCount();
+    // No Data Analysis: the run ends unsent, and nothing is read again as after a run.
     EXPECT_TRUE(runner_.QDel());
     EXPECT_FALSE(runner_.CommandSent());
     EXPECT_TRUE(Contains(messages_, kUnableToConnect));
-    EXPECT_EQ(Responses(File(0)->QuantRes->obj()).front(), 1000);
+    EXPECT_EQ(File(0)->QuantRes->LoadCount(), loads);
+    const TRunReport& report = runner_.LastRun();
+    EXPECT_EQ(report.Outcome, TRunOutcome::NotSent);
+    EXPECT_FALSE(report.Sent());
+    EXPECT_EQ(RunOutcomeLine(report), "QDel by DataAnalysis: Unable to connect to DataAnalysis; "
+                                      "the command was not sent");
 }
 
 TEST_F(ProcessCommandsTest, QEditWritesTheQuickQEditSwitchAndRemembersTheFile) {
     OpenSet({"L1"});
     runner_.CompoundList = {4};
     runner_.UseQEditWindow = false;
+    const std::string service = env_.UniqueService();
+    test::ThreadedStandin standin(service, {0, env_.Tmp(), ""});
+    runner_.DdeApp = service;
     EXPECT_TRUE(runner_.QEdit());
     EXPECT_EQ(ReadUseQQE(runner_.QEditIniFileName, -1), 0);
     EXPECT_TRUE(Contains(runner_.Macro, "  compoundnum 4"));

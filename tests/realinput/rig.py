@@ -63,6 +63,11 @@ class Session:
         return cls._current
 
     def __init__(self):
+        # The accessibility bus launcher puts its socket under XDG_RUNTIME_DIR (else in the home
+        # folder's cache, shared by every test process of the user: a second one would take the
+        # path over and the windows of this one would register on that bus).
+        self.runtime = tempfile.mkdtemp(prefix="svreal-bus-")
+        os.environ["XDG_RUNTIME_DIR"] = self.runtime
         self.dbus = subprocess.Popen(
             ["dbus-daemon", "--session", "--nofork", "--print-address=1", "--nopidfile"],
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -81,6 +86,7 @@ class Session:
                 self.dbus.wait(5)
             except subprocess.TimeoutExpired:
                 self.dbus.kill()
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 class Rig:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/dialogs/AddToBatchDialog.h"
 
+#include "datafolder/Log.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,6 +74,7 @@ QString AddToBatchDialog::addNames(AddToBatchDialog& dialog, const TAddToBatchNa
         return QString::fromStdString(
             AddToBatch(dialog.folder_.toStdString(), dialog.batchName().toStdString(), names));
     } catch (const std::exception& e) {
+        ProgramLog().Write(e.what());
         dialog.dialogs_.message(dialog.parentWidget(), QString::fromStdString(e.what()));
         return {};
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/dialogs/BatchEditorDialog.h"
 
+#include "datafolder/Log.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -264,6 +266,7 @@ void BatchEditorDialog::accept() {
     try {
         lists_.Write();
     } catch (const platform::FileError& e) {
+        ProgramLog().Write(e.what());
         dialogs_.message(this, QString::fromStdString(e.what()));
         return;
     }

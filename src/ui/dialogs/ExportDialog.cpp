@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/dialogs/ExportDialog.h"
 
+#include "datafolder/Log.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -247,6 +249,7 @@ void ExportDialog::exportNow() {
         }
     }
     if (!failure.isEmpty()) {
+        ProgramLog().Write(failure.toStdString());
         dialogs_.message(this, failure); // nothing after a failed write runs
         return;
     }

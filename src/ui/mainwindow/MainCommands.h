@@ -174,7 +174,15 @@ class TMainCommands : public QObject {
     // Runs `command` with the grids hidden (shown again whatever happens); a path that cannot go
     // into a macro is refused with a message naming it.
     void RunHidden(const std::function<void()>& command);
+    // Runs `command`, then reports its last run (ReportRun).  An exception is shown and logged.
     void RunGuarded(const std::function<void()>& command);
+    // Reports the runner's last run once: a command not sent, not acknowledged or aborted gets a
+    // log line (with the files that changed when it was sent); one the analyst has not seen
+    // fail (not acknowledged, or stopped before the runner's window showed) also a message box.
+    // False when the command was not sent (a follow-up command is then not tried).
+    bool ReportRun();
+    // main_.Refresh() when a command of the last RunGuarded reached Data Analysis.
+    void RefreshAfterRun();
     void Navigate(const TNavigationStep& step);
     void Calibrate(bool replace);
     bool DataPageEditing() const;
@@ -190,6 +198,7 @@ class TMainCommands : public QObject {
     QPointer<QTableView> chromView_;
     int chromFixedRows_ = 0;
     int chromFixedColumns_ = 0;
+    bool anySent_ = false;
     QMenu* sampleMenu_ = nullptr;
     QMenu* compoundMenu_ = nullptr;
     QMenu* headerMenu_ = nullptr;

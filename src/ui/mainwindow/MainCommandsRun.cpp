@@ -2,6 +2,7 @@
 // The bodies of the main window's commands.
 #include "chemstation/MacroScripts.h"
 #include "columns/Columns.h"
+#include "datafolder/Log.h"
 #include "model/BatchFile.h"
 #include "model/Data.h"
 #include "model/DataFile.h"
@@ -140,17 +141,23 @@ void TMainCommands::FillSelection() {
 }
 
 void TMainCommands::RunGuarded(const std::function<void()>& command) {
+    runner_->ClearLastRun();
+    anySent_ = false;
     try {
         command();
     } catch (const MacroInputError& e) {
+        main_.Log().Write(std::string(e.what()) + "; the command was not sent");
         if (ShowMessage) {
             ShowMessage(QString::fromUtf8(e.what()));
         }
     } catch (const std::exception& e) {
+        // A file that could not be read or written (a batch, the macro file).
+        main_.Log().Write(e.what());
         if (ShowMessage) {
             ShowMessage(QString::fromUtf8(e.what()));
         }
     }
+    ReportRun();
 }
 
 void TMainCommands::RunHidden(const std::function<void()>& command) {
@@ -235,7 +242,9 @@ void TMainCommands::QEditIntegrate() {
     RunHidden([this] {
         FillSelection();
         runner_->QTInt();
-        runner_->QEdit();
+        if (ReportRun()) {
+            runner_->QEdit();
+        }
     });
     runnerWindow_->BringSVToFront();
 }
@@ -244,7 +253,9 @@ void TMainCommands::QEditDelete() {
     RunHidden([this] {
         FillSelection();
         runner_->QDel();
-        runner_->QEdit();
+        if (ReportRun()) {
+            runner_->QEdit();
+        }
     });
     runnerWindow_->BringSVToFront();
 }
@@ -273,7 +284,7 @@ void TMainCommands::IntegrateAndQuantitateDataFiles() {
         FillSelection();
         runner_->QTIntData();
     });
-    main_.Refresh();
+    RefreshAfterRun();
 }
 
 void TMainCommands::QuantitateDataFiles() {
@@ -284,7 +295,7 @@ void TMainCommands::QuantitateDataFiles() {
         FillSelection();
         runner_->QTData();
     });
-    main_.Refresh();
+    RefreshAfterRun();
 }
 
 // --- calibration ---
@@ -297,7 +308,7 @@ void TMainCommands::CalZero() {
     runner_->MethPath = main_.MethPath().toStdString();
     runner_->DataSet = main_.Data();
     RunGuarded([this] { runner_->CalibrateZero(); });
-    main_.Refresh();
+    RefreshAfterRun();
     Grid().SetSelection(selection);
 }
 
@@ -309,7 +320,7 @@ void TMainCommands::Calibrate(bool replace) {
             FillSelection();
             replace ? runner_->CalibrateReplace() : runner_->CalibrateAverage();
         });
-        main_.Refresh();
+        RefreshAfterRun();
     }
     Grid().SetSelection(selection);
 }

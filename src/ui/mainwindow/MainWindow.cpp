@@ -6,6 +6,7 @@
 #include "ui/widgets/ConfigurationBox.h"
 
 #include "datafolder/Log.h"
+#include "datafolder/WriteProblems.h"
 #include "model/Data.h"
 #include "model/DataCache.h"
 
@@ -20,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
@@ -28,6 +30,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace sorvane::ui {
 
@@ -77,6 +81,12 @@ TfmMain::TfmMain(TDataCache& cache, TLog& log, const StartOptions& options,
     setCentralWidget(central);
 
     attachLog();
+    ShowWriteProblems = [this](const QString& text) {
+        QMessageBox::warning(this, QStringLiteral("Sorvane"), text);
+    };
+    ShowSettingsProblem = ShowWriteProblems;
+    writeListener_ =
+        WriteProblems().AddListener([this](const TWriteProblem& p) { writeProblem(p); });
     applySettings();
     focusTimer_ = new QTimer(this);
     focusTimer_->setSingleShot(true);
@@ -104,6 +114,7 @@ TfmMain::TfmMain(TDataCache& cache, TLog& log, const StartOptions& options,
 
 TfmMain::~TfmMain() {
     qApp->removeEventFilter(this);
+    WriteProblems().RemoveListener(writeListener_);
     log_.RemoveSink(logSink_);
     emit dataAboutToChange();
     data_.reset();
@@ -164,20 +175,50 @@ bool TfmMain::SaveSettings(QString* error) {
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
-    SaveSettings();
+    QString reason;
+    if (!SaveSettings(&reason) && ShowSettingsProblem) {
+        ShowSettingsProblem(QStringLiteral("The settings were not saved: ") + reason);
+    }
     QMainWindow::closeEvent(event);
 }
 
 void TfmMain::attachLog() {
     const auto append = [this](const std::string& line) {
         mmLog->appendPlainText(QString::fromStdString(line));
-        // The latest line stays visible.
-        mmLog->verticalScrollBar()->setValue(mmLog->verticalScrollBar()->maximum());
+        scrollLogToEnd();
     };
     for (const std::string& line : log_.Lines()) {
         append(line);
     }
     logSink_ = log_.AddSink(append);
+    // A page that is not showing lays its text out only when shown: the newest line is brought
+    // into view again then.
+    connect(pcMain, &QTabWidget::currentChanged, this, [this](int) {
+        if (pcMain->currentWidget() == mmLog) {
+            QTimer::singleShot(0, this, [this] { scrollLogToEnd(); });
+        }
+    });
+}
+
+void TfmMain::scrollLogToEnd() {
+    QScrollBar* bar = mmLog->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void TfmMain::writeProblem(const TWriteProblem& problem) {
+    // The write happened inside an edit, a check box or a menu item: the box comes once that
+    // has finished, with every problem it met.
+    if (writeProblems_.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { showWriteProblems(); });
+    }
+    writeProblems_.append(QString::fromStdString(problem.Text));
+}
+
+void TfmMain::showWriteProblems() {
+    const QStringList problems = std::exchange(writeProblems_, {});
+    if (!problems.isEmpty() && ShowWriteProblems) {
+        ShowWriteProblems(problems.join(QLatin1Char('\n')));
+    }
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {

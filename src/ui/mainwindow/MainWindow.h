@@ -18,6 +18,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,7 @@ namespace sorvane {
 class TData;
 class TDataCache;
 class TLog;
+struct TWriteProblem;
 } // namespace sorvane
 
 namespace sorvane::ui {
@@ -88,6 +90,13 @@ class TfmMain : public QMainWindow {
     int SignalCount = 0;
     // The four signal switches as they are now.
     TChromSwitches ChromSwitches() const;
+
+    // Shows the writes of the analyst's values that did not happen (WriteProblems(), gathered
+    // while the event loop is busy: one box for a menu item that wrote many files).  A message
+    // box unless replaced (tests).
+    std::function<void(const QString& text)> ShowWriteProblems;
+    // Shows that the settings could not be saved on close.  A message box unless replaced.
+    std::function<void(const QString& text)> ShowSettingsProblem;
 
     // "Load method": loads a method folder in Data Analysis.  Plugged by the command runner;
     // while it is empty choosing a method only shows it.  Called only for existing folders.
@@ -188,6 +197,9 @@ class TfmMain : public QMainWindow {
     void loadSettings(const QString& path);
     void applySettings();
     void attachLog();
+    void scrollLogToEnd();
+    void writeProblem(const TWriteProblem& problem);
+    void showWriteProblems();
     void showMethodInstructions();
     void updateWarnings();
     void updateDataPageLabel();
@@ -207,6 +219,8 @@ class TfmMain : public QMainWindow {
     QString methPath_;
     QString copyMethodFolder_;
     int logSink_ = 0;
+    int writeListener_ = 0;
+    QStringList writeProblems_;
     bool startupDone_ = false;
     QTimer* focusTimer_ = nullptr;
     CopyMethodDialogs* copyDialogs_ = nullptr;
