@@ -72,6 +72,7 @@ def run(seed, seconds, size=(1280, 900)):
                     mod = rnd.choice(["ctrl", "shift"])
                     r.xdo("mousemove", x, y, "keydown", mod, "click", 1, "keyup", mod)
                 else:
+                    r.keep_focus()  # as a window manager gives it back after a dialog closed
                     r.xdo("key", rnd.choice(KEYS))
             except rig.RigError:
                 r.check_alive()

@@ -172,7 +172,6 @@ class Rig:
         self.window_id = wait_until(self._find_window, 30, "the main window")
         self.xdo("windowmove", self.window_id, 0, 0)
         self.xdo("windowsize", "--sync", self.window_id, w, h)
-        self.xdo("windowfocus", "--sync", self.window_id)
         self._listen()
         if self.open_path:
             wait_until(lambda: self.exists("table", "Data grid", showing=False) and
@@ -182,7 +181,23 @@ class Rig:
         self.wait_standin(r"^ACK", 60)
         wait_until(lambda: not self.modal_windows(), 30, "the runner window to close")
         self.settle()
+        self.keep_focus()
         return self
+
+    def keep_focus(self):
+        """Does what a window manager does when a window closes: the keyboard focus, which X
+        hands back to no window at all, goes to the main window again.  Only then: when one of
+        the program's windows has the focus, it stays there."""
+        result = subprocess.run(["xdotool", "getwindowfocus"], env=self.env(),
+                                capture_output=True, text=True, timeout=30)
+        focus = result.stdout.strip()
+        if result.returncode != 0 or focus in ("", "0", "1") or not self._ours(focus):
+            self.xdo("windowfocus", "--sync", self.window_id)
+
+    def _ours(self, window):
+        result = subprocess.run(["xdotool", "getwindowpid", window], env=self.env(),
+                                capture_output=True, text=True, timeout=30)
+        return result.returncode == 0 and result.stdout.strip() == str(self.window.pid)
 
     def modal_windows(self):
         """The names of the dialogs and alerts of the window that are showing."""
@@ -307,10 +322,12 @@ class Rig:
 
     def key(self, *keys):
         """Presses the keys one after the other ("Menu", "shift+F10", "ctrl+c", "Return")."""
+        self.keep_focus()
         self.xdo("key", "--delay", 40, *keys)
         self.settle()
 
     def type(self, text):
+        self.keep_focus()
         self.xdo("type", "--delay", 40, text)
         self.settle()
 
@@ -466,8 +483,20 @@ class Rig:
     def wait_standin(self, pattern, seconds=30):
         """Waits until the stand-in's log has a line matching `pattern`; returns the match."""
         rx = re.compile(pattern, re.M)
-        return wait_until(lambda: (self.check_alive(), rx.search(self.standin_log()))[1],
-                          seconds, "the stand-in to log %r" % pattern)
+        try:
+            return wait_until(lambda: (self.check_alive(), rx.search(self.standin_log()))[1],
+                              seconds, "the stand-in to log %r" % pattern)
+        except RigError as e:
+            raise RigError("%s; dialogs shown: %s; the window's log ends:\n%s\nlast actions: %s"
+                           % (e, self.modal_windows(), self.window_log_tail(), self.actions[-8:]))
+
+    def window_log_tail(self, lines=8):
+        """The last lines of the window's Log page."""
+        try:
+            text = self.find("text", "Log", showing=False, timeout=2).queryText().getText(0, -1)
+            return "\n".join(text.splitlines()[-lines:])
+        except Exception as e:
+            return "(not readable: %s)" % e
 
     def log_lines(self):
         """The Log page's text, read through accessibility."""
