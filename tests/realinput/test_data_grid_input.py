@@ -103,26 +103,19 @@ def test_typed_letters_reach_the_compound_finder(window):
     wait_until(lambda: finder_text(window).startswith("b"), 5, "the finder to receive 'b'")
 
 
-def test_shift_arrows_make_the_range_qdel_works_on(window):
+@pytest.mark.parametrize("how", ["Shift+arrows", "Shift+click"])
+def test_a_range_made_with_shift_is_what_qdel_works_on(window, how):
     compound = first_compound_column(window)
     table = window.table(GRID)
     window.click_cell(table.getAccessibleAt(2, compound))
-    window.key("shift+Down", "shift+Down")
+    if how == "Shift+arrows":
+        window.key("shift+Down", "shift+Down")
+    else:
+        window.click_cell(table.getAccessibleAt(4, compound), mods=("shift",))
     window.key("ctrl+d")
     got = qdel_lines(window)
     number = compound_number(window, compound)
     assert got == {(row_folder(window, r), number) for r in (2, 3, 4)}
-
-
-def test_shift_click_makes_the_range_qdel_works_on(window):
-    compound = first_compound_column(window)
-    table = window.table(GRID)
-    window.click_cell(table.getAccessibleAt(3, compound))
-    window.click_cell(table.getAccessibleAt(5, compound), mods=("shift",))
-    window.key("ctrl+d")
-    got = qdel_lines(window)
-    number = compound_number(window, compound)
-    assert got == {(row_folder(window, r), number) for r in (3, 4, 5)}
 
 
 def test_ctrl_clicks_mark_compounds_for_qdel(window):
