@@ -172,11 +172,11 @@ class ResponseFactorColumns : public ::testing::Test {
     std::string Dir(const std::string& name) const { return scratch / ("data/" + name + ".D"); }
 
     void Write(const std::string& name, const Folder& folder, int minute) {
-        fixtures::SampleSpec spec;
-        spec.withResults = false;
-        spec.acqTime = "05 Mar 20  08:0" + std::to_string(minute) + " am";
-        spec.prePost = "[Sequence]\r\nLevel_ID=" + folder.level + "\r\n";
-        fixtures::WriteDataFolder(scratch / "data", name + ".D", spec);
+        fixtures::SampleSpec sample;
+        sample.withResults = false;
+        sample.acqTime = "05 Mar 20  08:0" + std::to_string(minute) + " am";
+        sample.prePost = "[Sequence]\r\nLevel_ID=" + folder.level + "\r\n";
+        fixtures::WriteDataFolder(scratch / "data", name + ".D", sample);
         WriteResults(Dir(name) + "/VOC.res", folder.results);
     }
 
