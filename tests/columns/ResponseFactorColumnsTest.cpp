@@ -180,19 +180,21 @@ class ResponseFactorColumns : public ::testing::Test {
         WriteResults(Dir(name) + "/VOC.res", folder.results);
     }
 
-    // Rewrites what changed and moves the times of the rewritten files on.
+    // Rewrites what changed and moves the times of the rewritten files on, further at every
+    // change: two rewrites within one tick of a coarse file clock must not end at the same time.
     void Change(const std::string& name, const Folder& was, const Folder& now) {
         if (now.level != was.level) {
             const std::string ini = Dir(name) + "/PRE_POST.INI";
             test::WriteText(ini, "[Sequence]\r\nLevel_ID=" + now.level + "\r\n");
-            test::ShiftMTime(ini, 5);
+            test::ShiftMTime(ini, 5 * ++shifts);
         }
         if (now.results.scale != was.results.scale) {
             const std::string res = Dir(name) + "/VOC.res";
             WriteResults(res, now.results);
-            test::ShiftMTime(res, 5);
+            test::ShiftMTime(res, 5 * ++shifts);
         }
     }
+    int shifts = 0;
 
     double Value(const char* column, TDataFile* file, std::size_t k, std::string& text) {
         const TColumn* c = columns.FindByName(column);
