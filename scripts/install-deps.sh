@@ -12,7 +12,7 @@ else
               libcli11-dev nlohmann-json3-dev libxlsxwriter-dev zlib1g-dev qt6-base-dev unzip
               clang libclang-rt-dev ccache poppler-utils
               xvfb xdotool imagemagick dbus-x11 at-spi2-core python3-pyatspi python3-xlib
-              python3-pytest)
+              python3-pil python3-pytest)
     [ "${SORVANE_WITH_WINDOWS:-0}" = 1 ] && packages+=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64)
 fi
 
