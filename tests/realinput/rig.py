@@ -28,8 +28,16 @@ class RigError(AssertionError):
     """A scenario could not be set up or the window failed (crashed, stopped answering)."""
 
 
+# Every wait may take this many times longer than it says (SORVANE_REALINPUT_PATIENCE): a wait
+# ends as soon as its condition holds, so patience costs nothing on a quiet machine and keeps a
+# loaded one (builds beside the tests) from failing a scenario that was only slow.
+PATIENCE = float(os.environ.get("SORVANE_REALINPUT_PATIENCE", "2"))
+
+
 def wait_until(condition, seconds, what, interval=0.05):
-    """Polls `condition` until it returns a true value (returned) or `seconds` pass (RigError)."""
+    """Polls `condition` until it returns a true value (returned) or `seconds` times PATIENCE
+    pass (RigError)."""
+    seconds *= PATIENCE
     deadline = time.monotonic() + seconds
     while True:
         value = condition()
