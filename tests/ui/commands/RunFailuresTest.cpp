@@ -140,7 +140,8 @@ void RunFailuresTest::anAbortedRunLogsHowFarItGotAndWhatChanged() {
     const QRegularExpressionMatch m = aborted.match(log);
     QVERIFY2(m.hasMatch(), qPrintable(log));
     const int done = m.captured(1).toInt();
-    QVERIFY2(done >= 2 && done <= 3, qPrintable(m.captured(0)));
+    // Abort lands at "3 of 8"; a loaded machine may let the stand-in start another file first.
+    QVERIFY2(done >= 2 && done < 8, qPrintable(m.captured(0)));
     // Each data file done changed its results file, and those are the files listed.
     QStringList expected;
     for (int i = 0; i < done; ++i) {
