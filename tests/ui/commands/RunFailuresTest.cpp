@@ -126,8 +126,11 @@ void RunFailuresTest::anAbortedRunLogsHowFarItGotAndWhatChanged() {
     int refreshes = 0;
     connect(rig.main.get(), &TfmMain::dataRefreshed, [&] { ++refreshes; });
     RunnerWatch watch(rig.commands->RunnerWindow());
+    // The runner window reads the progress once a second, so it may skip a step: Abort at the
+    // first text of the third data file or later.
     watch.onText = [&](const QString& text) {
-        if (text == "3 of 8") {
+        const QRegularExpressionMatch step = QRegularExpression("^(\\d+) of 8$").match(text);
+        if (step.hasMatch() && step.captured(1).toInt() >= 3) {
             watch.onText = nullptr;
             watch.Abort();
         }
