@@ -269,8 +269,9 @@ def test_a_progress_file_that_cannot_be_deleted_is_shown_in_a_box(window):
     assert "COMMAND MACRO" not in window.standin_log().split("ACK")[-1]
 
 
-@pytest.mark.skip(reason="open fault: with a settings file that cannot be replaced the window "
-                  "neither shows the message nor closes after WM_DELETE_WINDOW")
+@pytest.mark.skip(reason="the message box shown from the main window's close event (a debugger "
+                  "shows it waiting in QMessageBox::warning) does not appear on the "
+                  "accessibility bus, so the scenario cannot see it yet")
 def test_settings_that_cannot_be_saved_are_shown_on_close():
     import threading
     with Rig() as window:
