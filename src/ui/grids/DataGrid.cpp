@@ -314,8 +314,6 @@ bool DataGrid::mouseEvent(QTableView* view, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (index.isValid()) {
-            mouseDownColumn_ = index.column();
-            mouseDownRow_ = index.row();
             const TCellAddress a = model_->address(index.column(), -1);
             setSortColumn(a.Column, a.iCompound);
         }

@@ -48,9 +48,6 @@ class DataGrid : public FrozenTableView {
     // selected), and setting it (the current cell goes to its top-left corner).
     TGridRange selectionRect() const;
     void setSelectionRect(const TGridRange& rect);
-    // The grid column and row of the latest mouse press (the "Sort" command's column).
-    int mouseDownColumn() const { return mouseDownColumn_; }
-    int mouseDownRow() const { return mouseDownRow_; }
 
     // The compound finder that typing in the grid jumps to; not owned.
     void setCompoundFinder(CompoundFinder* finder);
@@ -136,8 +133,6 @@ class DataGrid : public FrozenTableView {
     QList<QAction*> reviewItems_;
     QPointer<CompoundFinder> finder_;
     int signalCount_ = 0;
-    int mouseDownColumn_ = -1;
-    int mouseDownRow_ = -1;
     const TColumn* sortColumn_ = nullptr;
     int sortCompound_ = -3;
 };

@@ -86,9 +86,7 @@ class TfmMain : public QMainWindow {
     QString LastExitDataPath, LastExitMethPath;
     QString LoadDataPath, LoadMethPath;
     int OldTopChromRow = 1;
-    // The chromatogram signals switched on (kept by the switches' toggles).
-    int SignalCount = 0;
-    // The four signal switches as they are now.
+    // The four signal switches as they are now (Count() is the number switched on).
     TChromSwitches ChromSwitches() const;
 
     // Shows the writes of the analyst's values that did not happen (WriteProblems(), gathered

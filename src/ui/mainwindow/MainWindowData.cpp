@@ -130,7 +130,6 @@ void TfmMain::Refresh() {
     try {
         data_->Refresh();
         showCalibrationTime();
-        SignalCount = ChromSwitches().Count();
         updateWarnings();
     } catch (const std::exception& e) {
         log_.Write(std::string("Refresh failed: ") + e.what());

@@ -180,10 +180,6 @@ QWidget* TfmMain::buildChromGroup(QWidget* right) {
     cbQ1 = check(QStringLiteral("Q1"), "cbQ1", gbChrom, initial.On[1]);
     cbQ2 = check(QStringLiteral("Q2"), "cbQ2", gbChrom, initial.On[2]);
     cbQ3 = check(QStringLiteral("Q3"), "cbQ3", gbChrom, initial.On[3]);
-    for (QCheckBox* box : {cbTgt, cbQ1, cbQ2, cbQ3}) {
-        connect(box, &QCheckBox::toggled, this, [this] { SignalCount = ChromSwitches().Count(); });
-    }
-    SignalCount = initial.Count();
     chrom->addWidget(cbTgt, 0, 0, 1, 3);
     chrom->addWidget(cbQ1, 1, 0);
     chrom->addWidget(cbQ2, 1, 1);
