@@ -429,6 +429,12 @@ class Rig:
                 pass
         self._listener = showing
         pyatspi.Registry.registerEventListener(showing, "object:state-changed:showing")
+        # The registration reaches the window through the registry a moment later; a popup
+        # shown before that would go unannounced.
+        deadline = time.monotonic() + 1.0
+        while time.monotonic() < deadline:
+            self.pump()
+            time.sleep(0.05)
 
     def _unlisten(self):
         import pyatspi
