@@ -171,6 +171,9 @@ class Rig:
                                         stderr=subprocess.DEVNULL)
         wait_until(lambda: any(self.runtime.glob("**/*.win")) or self.standin.poll() is not None,
                    20, "the stand-in's window")
+        # Listening starts before the window does: the window asks which events are listened
+        # to when its accessibility bridge comes up, so none of its popups goes unannounced.
+        self._listen()
         args = [str(SORVANE), self.service, "--method", str(self.method)]
         if self.open_path:
             args += ["--open", str(self.open_path)]
@@ -180,7 +183,6 @@ class Rig:
         self.window_id = wait_until(self._find_window, 30, "the main window")
         self.xdo("windowmove", self.window_id, 0, 0)
         self.xdo("windowsize", "--sync", self.window_id, w, h)
-        self._listen()
         if self.open_path:
             wait_until(lambda: self.exists("table", "Data grid", showing=False) and
                        self.table("Data grid").get_nRows() > 3, 90,
@@ -429,8 +431,8 @@ class Rig:
                 pass
         self._listener = showing
         pyatspi.Registry.registerEventListener(showing, "object:state-changed:showing")
-        # The registration reaches the window through the registry a moment later; a popup
-        # shown before that would go unannounced.
+        # The registration reaches the registry (and through it a running window) a moment
+        # later; a popup shown before that would go unannounced.
         deadline = time.monotonic() + 1.0
         while time.monotonic() < deadline:
             self.pump()
@@ -479,9 +481,26 @@ class Rig:
 
     def choose_menu_item(self, caption):
         """Clicks the item `caption` of the menu that is showing, with the mouse."""
-        item = wait_until(lambda: next((i for i in self.menu_item_objects() if i.name == caption),
-                                       None), 5, "the menu item %r" % caption)
+        try:
+            item = wait_until(lambda: next((i for i in self.menu_item_objects()
+                                            if i.name == caption), None),
+                              5, "the menu item %r" % caption)
+        except RigError as e:
+            raise RigError("%s; menu items seen: %s; windows on the display: %s; last actions: %s"
+                           % (e, self.menu_items(), self.visible_windows(), self.actions[-6:]))
         self.click(*cell_center(item))
+
+    def visible_windows(self):
+        """The mapped windows of the display, as (name, geometry) - for failure reports."""
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", ""],
+                             env=self.env(), capture_output=True, text=True,
+                             timeout=30).stdout.split()
+        shown = []
+        for wid in ids[:20]:
+            info = subprocess.run(["xdotool", "getwindowname", wid, "getwindowgeometry", wid],
+                                  env=self.env(), capture_output=True, text=True, timeout=30)
+            shown.append(" ".join(info.stdout.split()))
+        return shown
 
     def screenshot(self, path):
         subprocess.run(["import", "-display", self.display, "-window", "root", str(path)],
