@@ -247,6 +247,18 @@ class Rig:
 
     def close_window(self, seconds=20):
         """Closes the window as a window manager does (WM_DELETE_WINDOW); returns its exit code."""
+        self.request_close()
+        return self.wait_exit(seconds)
+
+    def wait_exit(self, seconds):
+        """The window's exit code, once it has ended (RigError after `seconds`)."""
+        try:
+            return self.window.wait(seconds)
+        except subprocess.TimeoutExpired:
+            raise RigError("the window did not close within %d s" % seconds)
+
+    def request_close(self):
+        """Asks the window to close as a window manager does (WM_DELETE_WINDOW), and returns."""
         from Xlib import X, display as xdisplay
         from Xlib.protocol import event
         d = xdisplay.Display(self.display)
@@ -258,13 +270,9 @@ class Rig:
         win.send_event(ev, event_mask=X.NoEventMask)
         d.flush()
         d.close()
-        try:
-            return self.window.wait(seconds)
-        except subprocess.TimeoutExpired:
-            raise RigError("the window did not close within %d s" % seconds)
+        self.actions.append("WM_DELETE_WINDOW")
 
     def stop(self):
-        self._unlisten()
         for p in (self.window, self.standin):
             if p is not None and p.poll() is None:
                 p.kill()
@@ -272,6 +280,7 @@ class Rig:
         if self.xvfb is not None and self.xvfb.poll() is None:
             self.xvfb.terminate()
             self.xvfb.wait(10)
+        self._unlisten()
         if getattr(self, "window_log", None):
             self.window_log.close()
         if os.environ.get("SORVANE_REALINPUT_KEEP"):

@@ -269,27 +269,19 @@ def test_a_progress_file_that_cannot_be_deleted_is_shown_in_a_box(window):
     assert "COMMAND MACRO" not in window.standin_log().split("ACK")[-1]
 
 
-@pytest.mark.skip(reason="the message box shown from the main window's close event (a debugger "
-                  "shows it waiting in QMessageBox::warning) does not appear on the "
-                  "accessibility bus, so the scenario cannot see it yet")
 def test_settings_that_cannot_be_saved_are_shown_on_close():
-    import threading
     with Rig() as window:
         settings = window.settings / "Sorvane.XML"
         if settings.exists():
             settings.unlink()
         (settings / "held").mkdir(parents=True)  # the file cannot replace a folder
-        closed = {}
-        closer = threading.Thread(
-            target=lambda: closed.setdefault("code", window.close_window(60)))
-        closer.start()
+        window.request_close()
         box, text = wait_dialog(window, r"The settings were not saved: ")
-        assert str(settings) in text, text
+        assert text.count(str(settings)) == 1, text  # named once, with the reason
         log = log_text(window)
         # OK by the mouse; the window then ends (no settle: it checks that the window lives).
         x, y = cell_center(window.find("push button", "OK", root=box))
         window.xdo("mousemove", "--sync", x, y)
         window.xdo("click", 1)
-        closer.join(60)
-        assert closed.get("code") == 0
+        assert window.wait_exit(60) == 0
         assert "Settings not saved: " + str(settings) in log

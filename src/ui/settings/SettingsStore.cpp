@@ -252,7 +252,8 @@ bool SettingsStore::save(QString* error) const {
         platform::WriteFileAtomically(path_.toStdString(),
                                       std::string_view(bytes.constData(), bytes.size()));
     } catch (const std::exception& e) {
-        setError(error, QStringLiteral("%1: %2").arg(path_, QString::fromStdString(e.what())));
+        // The writer's message names the file already.
+        setError(error, QString::fromStdString(e.what()));
         return false;
     }
     damaged_ = false;
