@@ -304,8 +304,9 @@ class Checker {
     TQcResult result_;
 };
 
-// Four significant digits, trailing zeros dropped; whole numbers from 1000 on.
-std::string Num(double v) {
+} // namespace
+
+std::string QcNumber(double v) {
     if (!Finite(v)) {
         return "-";
     }
@@ -325,6 +326,12 @@ std::string Num(double v) {
         }
     }
     return s == "-0" ? "0" : s;
+}
+
+namespace {
+
+std::string Num(double v) {
+    return QcNumber(v);
 }
 
 } // namespace
@@ -357,6 +364,25 @@ std::string QcMeasureUnit(TQcRule rule) {
     default:
         return "%";
     }
+}
+
+std::string QcLimitsText(const TQcFlag& f) {
+    const std::string unit = QcMeasureUnit(f.rule);
+    const std::string u = unit.empty() ? "" : " " + unit;
+    switch (f.rule) {
+    case TQcRule::IstdResponse:
+    case TQcRule::SurrogateRecovery:
+        return Num(f.low) + u + " to " + Num(f.high) + u;
+    case TQcRule::IstdRetention:
+    case TQcRule::ContinuingCalibration:
+        return "\u00b1" + Num(f.high) + u;
+    case TQcRule::InitialCalibration:
+    case TQcRule::Blank:
+        return "at most " + Num(f.high) + u;
+    case TQcRule::Qualifier:
+        return "Q 2";
+    }
+    return {};
 }
 
 std::string QcFlagText(const TQcFlag& f) {

@@ -64,6 +64,11 @@ TQcResult CheckQc(const std::vector<TQcRun>& runs, const TQcRules& rules);
 
 // The unit of a rule's measure ("%", "s", "" for an amount).
 std::string QcMeasureUnit(TQcRule rule);
+// A number as flags show it: four significant digits, trailing zeros dropped, whole numbers from
+// 1000 on; "-" for a missing one.
+std::string QcNumber(double v);
+// The limits of a flag's measure ("50 % to 200 %", "\u00b130 s", "at most 20 %").
+std::string QcLimitsText(const TQcFlag& flag);
 // One line that names the rule, the value, the reference and the limits, e.g.
 // "Internal-standard response: 41250 is 38.2 % of 108000 (mean of 5 calibration runs);
 // limits 50 % to 200 %".
