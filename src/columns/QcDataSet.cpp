@@ -94,6 +94,17 @@ TQcFlagList CheckDataSetQc(const TData& data, const TQcRules& rules) {
     return list;
 }
 
+std::string QcFlagsText(const TQcFlagList* flags, const TDataFile* dataFile, int iCompound) {
+    std::string text;
+    if (flags == nullptr) {
+        return text;
+    }
+    for (const TQcFlagList::Entry* e : flags->FlagsAt(dataFile, iCompound)) {
+        text += (text.empty() ? "" : "; ") + QcFlagText(e->Flag);
+    }
+    return text;
+}
+
 std::string QcHintText(const std::vector<const TQcFlagList::Entry*>& flags) {
     std::string text;
     for (const TQcFlagList::Entry* e : flags) {

@@ -41,6 +41,13 @@ std::vector<TQcRun> QcRunsOf(const TData& data);
 // Runs the checks over the data set.
 TQcFlagList CheckDataSetQc(const TData& data, const TQcRules& rules);
 
+// The texts of the flags of one compound of a data file joined by "; " (the exports' "QC flags"
+// field); empty without flags or without a list.
+std::string QcFlagsText(const TQcFlagList* flags, const TDataFile* dataFile, int iCompound);
+
+// The caption of the exports' field of flag texts.
+inline constexpr const char* kQcFlagsCaption = "QC flags";
+
 // The hint of a cell: one QcFlagText line per flag, joined by line feeds; empty for none.
 std::string QcHintText(const std::vector<const TQcFlagList::Entry*>& flags);
 

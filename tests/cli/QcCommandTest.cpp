@@ -3,7 +3,9 @@
 // the method folder: the flags, the notes of rules without a reference, a bad rules file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -141,6 +143,41 @@ TEST_F(QcCommand, ABadRulesFileIsAnErrorNamingIt) {
                            "/QC.ini: [IstdResponse] Low: \"fifty\" is not a "
                            "number\n");
     EXPECT_TRUE(run.out.empty());
+}
+
+TEST_F(QcCommand, TableAndExportSeeTheSameFlags) {
+    // A configuration that adds the "QC flags" column to the sample columns.
+    test::WriteText(scratch / "qc.col", "[0]\r\nName=QcFlags\r\nDataSampleColumns=1\r\n");
+    const std::string env = "SORVANE_SETTINGS_DIR=" + Quoted(scratch / "settings/") + " ";
+    const std::string set = " --data " + Quoted(data) + " --method " + Quoted(method);
+    const CliRun table =
+        test::RunCli("table --json --columns " + Quoted(scratch / "qc.col") + set, env);
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    const nlohmann::json grid = nlohmann::json::parse(table.out);
+    const auto captions = grid["captions"].get<std::vector<std::string>>();
+    const auto at = std::find(captions.begin(), captions.end(), "QC flags") - captions.begin();
+    ASSERT_LT(at, static_cast<long>(captions.size()));
+    std::map<std::string, std::string> counts;
+    for (const auto& row : grid["rows"]) {
+        counts[row[0].get<std::string>()] = row[static_cast<std::size_t>(at)];
+    }
+    EXPECT_EQ(counts["019_BLK2"], "1");
+    EXPECT_EQ(counts["008_MW-01"], "0");
+    EXPECT_EQ(counts["011_MW-04"], "1");
+
+    const CliRun text = test::RunCli(
+        "export --format text --qc-flags --out " + Quoted(scratch / "out.txt") + set, env);
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    const std::string exported = test::ReadText(scratch / "out.txt");
+    EXPECT_EQ(exported.substr(exported.find("\r\n") - 9, 11), "QC flags\t\r\n");
+    const auto blank = exported.find("Blank: ");
+    ASSERT_NE(blank, std::string::npos);
+    const auto lineStart = exported.rfind("\r\n", blank) + 2;
+    // The default output columns start with the sample name; the one blank line with a flag.
+    EXPECT_EQ(exported.substr(lineStart, exported.find('\t', lineStart) - lineStart),
+              "Method blank");
+    EXPECT_EQ(exported.find("Blank: ", blank + 1), std::string::npos);
+    EXPECT_NE(exported.substr(lineStart, blank - lineStart).find("\tToluene\t"), std::string::npos);
 }
 
 } // namespace
