@@ -73,6 +73,7 @@ DataGrid::DataGrid(QWidget* parent) : FrozenTableView(parent), model_(new DataGr
     connect(model_, &DataGridModel::valuesStored, this, [this] {
         updateAllViewports();
         emit marksChanged();
+        emit valuesWritten();
     });
     connect(this, &FrozenTableView::columnResizedByUser, this, &DataGrid::onColumnResized);
     buildMenus();

@@ -105,6 +105,9 @@ class DataGrid : public FrozenTableView {
     void currentCellChanged(int column, int row);
     // The marks or values changed: the chromatogram grid repaints too.
     void marksChanged();
+    // A value was written to a data file (cell edit, check box, value item): the QC flags may
+    // have changed.
+    void valuesWritten();
     void qEditRequested();
     void loadDataFileRequested();
     // A double click (in either grid) ran its cell's command: Data Analysis comes to the front.

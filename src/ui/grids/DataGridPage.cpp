@@ -66,6 +66,10 @@ DataGrid* InstallDataGrid(TfmMain& window) {
     });
     QObject::connect(&window, &TfmMain::dataUpdated, grid, rebuild);
     QObject::connect(&window, &TfmMain::dataRefreshed, grid, rebuild);
+    QObject::connect(grid, &DataGrid::valuesWritten, &window, [grid, &window] {
+        window.CheckQc();
+        grid->setQcFlaggedOnly(grid->qcFlaggedOnly()); // the rows with flags, repainted
+    });
     if (window.cbQcOnly) {
         QObject::connect(window.cbQcOnly, &QCheckBox::toggled, grid, &DataGrid::setQcFlaggedOnly);
         grid->setQcFlaggedOnly(window.cbQcOnly->isChecked());

@@ -105,6 +105,10 @@ class TfmMain : public QMainWindow {
     std::function<void(const QString& methPath)> LoadMethodHook;
 
     void UpdateData();
+    // Checks the QC flags of the data set (after every refresh, and after a value was written to
+    // a data file); a rules file that cannot be used and each rule that cannot be evaluated go
+    // to the log once (again only when they change).
+    void CheckQc();
     // "Refresh (F5)".
     void Refresh();
     void OpenPathInTree(const QString& path);
@@ -212,9 +216,6 @@ class TfmMain : public QMainWindow {
     void openStartPath();
     void clearDataSet();
     void showCalibrationTime();
-    // Checks the QC flags of the refreshed data set; a rules file that cannot be used and each
-    // rule that cannot be evaluated go to the log once (again only when they change).
-    void checkQc();
     std::vector<std::string> qcLogged_;
 
     TDataCache& cache_;

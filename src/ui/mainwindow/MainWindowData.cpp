@@ -131,7 +131,7 @@ void TfmMain::Refresh() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         data_->Refresh();
-        checkQc();
+        CheckQc();
         showCalibrationTime();
         updateWarnings();
     } catch (const std::exception& e) {
@@ -144,9 +144,12 @@ void TfmMain::Refresh() {
     pcMain->setCurrentIndex(page);
 }
 
-void TfmMain::checkQc() {
+void TfmMain::CheckQc() {
     Columns.QcFlags = nullptr;
     QcFlags = {};
+    if (!data_) {
+        return;
+    }
     std::vector<std::string> lines;
     try {
         const std::string settings = utf8(QFileInfo(SettingsFile("QC.ini")).absolutePath());
