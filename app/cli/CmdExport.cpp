@@ -45,6 +45,7 @@ struct ExportOptions {
     std::string out;
     std::string exclude;
     std::string copyTo;
+    bool qcFlags = false;
 };
 
 [[noreturn]] void Fail(const std::string& message, int code) {
@@ -153,7 +154,7 @@ std::string WriteExport(const ExportOptions& options, const TData& data, const T
     try {
         if (excel) {
             TXlsxWorkbook workbook;
-            FillExcelWorkbook(data, columns, workbook, Progress());
+            FillExcelWorkbook(data, columns, workbook, Progress(), options.qcFlags);
             workbook.SaveToFile(file);
         } else {
             const std::string text = BuildTextExport(data, columns, exclusions, Progress());
@@ -166,7 +167,8 @@ std::string WriteExport(const ExportOptions& options, const TData& data, const T
 }
 
 void Run(const ExportOptions& options) {
-    const TTextExportOptions exclusions = ParseExclusions(options.exclude);
+    TTextExportOptions exclusions = ParseExclusions(options.exclude);
+    exclusions.IncludeQcFlags = options.qcFlags;
     if (options.format == "excel" && !options.exclude.empty()) {
         Fail("--exclude applies to the text export only", kExitUsage);
     }
@@ -190,6 +192,11 @@ void Run(const ExportOptions& options) {
     data.Refresh(OpeningProgress());
     CheckDataSet("export", data);
     ReportLoadFailures(data);
+    std::unique_ptr<TQcFlagList> qcFlags;
+    if (options.qcFlags || columns.OutputColumns.Find(TGridColumnType::gcQcFlags) >= 0) {
+        qcFlags = CheckQcFlags("export", data);
+        columns.QcFlags = qcFlags.get();
+    }
 
     const std::string file = WriteExport(options, data, columns, exclusions);
     std::cout << file << "\n";
@@ -223,6 +230,9 @@ void AddExportCommand(CLI::App& app) {
                     "Text only: comma-separated zero, unqualified, rejected");
     cmd->add_option("--copy-to", options->copyTo,
                     "Also copy the file into this folder (a failed copy is an error)");
+    cmd->add_flag("--qc-flags", options->qcFlags,
+                  "Add the texts of the QC flags: a last field of every line (text), a last "
+                  "column of every compound block (excel)");
     cmd->callback([options] { Run(*options); });
 }
 

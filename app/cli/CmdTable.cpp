@@ -110,6 +110,12 @@ void SortBy(TData& data, const TColumns& columns, const std::string& key) {
     data.Sort(column, iCompound);
 }
 
+// The flags are checked only for a configuration that shows them.
+bool ShowsQcFlags(const TColumns& columns) {
+    return columns.DataFixedColumns.Find(TGridColumnType::gcQcFlags) >= 0 ||
+           columns.DataSampleColumns.Find(TGridColumnType::gcQcFlags) >= 0;
+}
+
 // Tabs and line breaks inside a cell would break the line structure of the output.
 std::string Cell(std::string text) {
     for (char& c : text) {
@@ -141,6 +147,11 @@ void Run(const TableOptions& options) {
     TData data(args.dataSet, args.method, cache, link);
     data.Refresh(OpeningProgress());
     CheckDataSet("table", data);
+    std::unique_ptr<TQcFlagList> qcFlags;
+    if (ShowsQcFlags(columns)) {
+        qcFlags = CheckQcFlags("table", data);
+        columns.QcFlags = qcFlags.get();
+    }
     if (!options.sort.empty()) {
         SortBy(data, columns, options.sort);
     }

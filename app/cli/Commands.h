@@ -24,6 +24,7 @@ void AddExportCommand(CLI::App& app);
 void AddDemoCommand(CLI::App& app);
 void AddChemstationCommand(CLI::App& app);
 void AddChromCommand(CLI::App& app);
+void AddQcCommand(CLI::App& app);
 
 // MS data files are recognised by content; `inspect` hands them to this (CmdInspectMs.cpp).
 bool LooksLikeDataMs(const std::string& path);

@@ -9,6 +9,7 @@
 #include "model/Data.h"
 #include "model/PathRules.h"
 #include "platform/FileSystem.h"
+#include "platform/Folders.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -110,6 +111,21 @@ void CheckDataSet(std::string_view command, const TData& data, bool requireDatab
     if (!data.IsAllData()) {
         WarnAboutBatchLines(command, data);
     }
+}
+
+std::unique_ptr<TQcFlagList> CheckQcFlags(std::string_view command, const TData& data) {
+    TQcRules rules;
+    try {
+        rules = LoadQcRules(platform::SettingsFolder(), data.MethodFile);
+    } catch (const QcRulesError& e) {
+        Warn(command, std::string(e.what()) + "; no QC flags");
+        return nullptr;
+    }
+    auto flags = std::make_unique<TQcFlagList>(CheckDataSetQc(data, rules));
+    for (const std::string& note : flags->Notes) {
+        Warn(command, note);
+    }
+    return flags;
 }
 
 } // namespace sorvane::cli

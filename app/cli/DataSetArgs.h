@@ -4,6 +4,9 @@
 
 #include "model/Data.h"
 
+#include "columns/QcDataSet.h"
+
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,6 +41,12 @@ TDataSetArgs ResolveDataSetArgs(std::string_view command, const std::string& dat
 // with kExitError when `requireDatabase` (its values would all be missing); every line of the
 // batch file that names no data folder of its folder is a warning.
 void CheckDataSet(std::string_view command, const TData& data, bool requireDatabase = true);
+
+// The QC flags of a refreshed data set, under the rules of the settings folder and the method
+// folder, for the "QC flags" column and the exports' flag texts.  Every rule that could not be
+// evaluated is a warning; so is a rules file that cannot be used, which gives no list (the
+// column then stays empty).
+std::unique_ptr<TQcFlagList> CheckQcFlags(std::string_view command, const TData& data);
 
 } // namespace sorvane::cli
 

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     sorvane::cli::AddDemoCommand(app);
     sorvane::cli::AddChemstationCommand(app);
     sorvane::cli::AddChromCommand(app);
+    sorvane::cli::AddQcCommand(app);
     int code = sorvane::cli::kExitOk;
     try {
         app.parse(argc, argv);

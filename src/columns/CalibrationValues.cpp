@@ -6,6 +6,7 @@
 
 #include "columns/Column.h"
 #include "columns/Columns.h"
+#include "columns/QcDataSet.h"
 #include "datafolder/XFKovatsMac.h"
 #include "formats/QuantRsltFile.h"
 
@@ -166,6 +167,14 @@ std::string ReviewElseFinal(const TDataCompound& dc, const TColumns& set) {
     }
     const TColumn* final = set.MainSet().Find(TGridColumnType::gcFinalConcentration);
     return final ? final->Formatted(dc) : std::string();
+}
+
+std::int32_t QcFlagCount(const TDataCompound& dc, const TColumns& set) {
+    const TQcFlagList* flags = set.MainSet().QcFlags;
+    if (flags == nullptr || !dc.hasDataFile()) {
+        return kMissingInt;
+    }
+    return flags->CountFor(dc.DataFile);
 }
 
 } // namespace sorvane::values

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The 81 predefined columns in catalogue order, and the default selections.
+// The 82 predefined columns in catalogue order, and the default selections.
 #include "columns/ColumnCatalogue.h"
 
 #include "columns/ColumnValues.h"
@@ -216,6 +216,9 @@ void AddReviewColumns(Builder& add, const TColumns& set) {
     add(gcReviewElseFinalConcentration, csCompound, "FinalR", "%s", kHide, taRightJustify,
         "Reviewed concentration applied with Multiplier and SampleAmount",
         TStrFunc([&set](const TDataCompound& dc) { return ReviewElseFinal(dc, set); }));
+    add(gcQcFlags, csSample, "QC flags", "%d", kShow, taCenter,
+        "Number of QC flags of the data file (F8: next flag)",
+        TIntFunc([&set](const TDataCompound& dc) { return QcFlagCount(dc, set); }));
 }
 
 } // namespace

@@ -92,4 +92,8 @@ std::string Review(const TDataCompound& dc);
 // The review text, else the Final text of the main window's set (`set.MainSet()`).
 std::string ReviewElseFinal(const TDataCompound& dc, const TColumns& set);
 
+// The number of QC flags of the data file in the main window's set's flag list; missing when
+// the set holds no checked list or there is no data file.
+std::int32_t QcFlagCount(const TDataCompound& dc, const TColumns& set);
+
 } // namespace sorvane::values

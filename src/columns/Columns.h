@@ -17,6 +17,7 @@ namespace sorvane {
 
 class IniDocument;
 class TColumns;
+class TQcFlagList;
 class TReviewList;
 
 // An ordered list of columns; it never checks for duplicates.  An owning list deletes its
@@ -76,6 +77,9 @@ class TColumns {
     platform::RegionalSettings Regional = platform::SystemRegionalSettings();
     // The review marks that colour review cells in workbooks; not owned, may be null.
     const TReviewList* ReviewList = nullptr;
+    // The QC flags of the data set shown (the "QC flags" column counts them); not owned, may be
+    // null (the column is then empty).  Read through MainSet().
+    const TQcFlagList* QcFlags = nullptr;
     MessageFunc ShowMessage;
 
     // The main window's set: the source of CompoundNames, the FinalR fallback, the review

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "columns/Columns.h"
+#include "columns/QcDataSet.h"
 #include "export/XlsxWorkbook.h"
 #include "model/DataFileList.h"
 
@@ -47,11 +48,16 @@ std::vector<const TColumn*> OfSection(const TColumnList& list, TColumnSection se
 }
 
 void WriteGroup(TXlsxWorkbook& workbook, int& c, const std::string& title,
-                const std::vector<const TColumn*>& columns) {
+                const std::vector<const TColumn*>& columns, bool qcFlags = false) {
     const int start = c;
     for (const TColumn* column : columns) {
         workbook.SetText(kSheet, c, 0, title);
         workbook.SetText(kSheet, c, 1, column->Caption);
+        ++c;
+    }
+    if (qcFlags) {
+        workbook.SetText(kSheet, c, 0, title);
+        workbook.SetText(kSheet, c, 1, kQcFlagsCaption);
         ++c;
     }
     workbook.MergeCells(start, 0, c - 1, 0);
@@ -60,7 +66,8 @@ void WriteGroup(TXlsxWorkbook& workbook, int& c, const std::string& title,
 } // namespace
 
 void FillExcelWorkbook(const TDataFileList& dataFiles, const TColumns& columns,
-                       TXlsxWorkbook& workbook, const TExportProgress& progress) {
+                       TXlsxWorkbook& workbook, const TExportProgress& progress,
+                       bool includeQcFlags) {
     workbook.Clear();
     workbook.SetSheetName("Data");
     const TColumns& main = columns.MainSet();
@@ -73,7 +80,7 @@ void FillExcelWorkbook(const TDataFileList& dataFiles, const TColumns& columns,
     WriteGroup(workbook, c, "Sample", sample);
     workbook.FreezePanes(c, 2);
     for (const Block& block : blocks) {
-        WriteGroup(workbook, c, block.title, compound);
+        WriteGroup(workbook, c, block.title, compound, includeQcFlags);
     }
     const int width = c;
 
@@ -97,6 +104,15 @@ void FillExcelWorkbook(const TDataFileList& dataFiles, const TColumns& columns,
                 }
                 writer->SetXlsCell(dc, block.pass, workbook, kSheet, c++, r);
             }
+            if (includeQcFlags) {
+                // A sum block has no flags of its own.
+                const std::string text =
+                    block.pass == 2 ? QcFlagsText(main.QcFlags, dc.DataFile, dc.iCompound) : "";
+                if (!text.empty()) {
+                    workbook.SetText(kSheet, c, r, text);
+                }
+                ++c;
+            }
         }
         if (progress) {
             progress(i + 1, total);
@@ -108,10 +124,10 @@ void FillExcelWorkbook(const TDataFileList& dataFiles, const TColumns& columns,
 
 std::string ExportToExcel(const TDataFileList& dataFiles, const TColumns& columns,
                           const std::string& fileBase, const std::string& copyFolder,
-                          const TExportProgress& progress) {
+                          const TExportProgress& progress, bool includeQcFlags) {
     const std::string file = fileBase + ".xlsx";
     TXlsxWorkbook workbook;
-    FillExcelWorkbook(dataFiles, columns, workbook, progress);
+    FillExcelWorkbook(dataFiles, columns, workbook, progress, includeQcFlags);
     workbook.SaveToFile(file);
     CopyExportFile(file, copyFolder);
     return file;

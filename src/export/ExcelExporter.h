@@ -9,7 +9,8 @@
 // "_2" ... "_9" partners.  Values go in at full precision through each column's SetXlsCell;
 // FinalR falls back to the main set's Final column where the review text is empty.  Panes are
 // frozen below the two header rows and right of the sample columns; rows 0 and 1 are bold;
-// column widths fit their contents.
+// column widths fit their contents.  With `includeQcFlags`, every compound block ends in a column
+// "QC flags" that holds the texts of the compound's QC flags (the main set's QcFlags).
 #include <string>
 
 #include "export/ExportFiles.h"
@@ -24,7 +25,8 @@ class TXlsxWorkbook;
 // own, loaded column set; its main set gives the compound names, the Final column and the review
 // marks.  Failures of the getters and of the workbook pass through.
 void FillExcelWorkbook(const TDataFileList& dataFiles, const TColumns& columns,
-                       TXlsxWorkbook& workbook, const TExportProgress& progress = {});
+                       TXlsxWorkbook& workbook, const TExportProgress& progress = {},
+                       bool includeQcFlags = false);
 
 // Fills a workbook and writes it to `fileBase` + ".xlsx", replacing an existing file in one
 // step, then copies it into `copyFolder` when that is not empty (a failed copy is ignored).
@@ -32,6 +34,6 @@ void FillExcelWorkbook(const TDataFileList& dataFiles, const TColumns& columns,
 // nothing is copied then.
 std::string ExportToExcel(const TDataFileList& dataFiles, const TColumns& columns,
                           const std::string& fileBase, const std::string& copyFolder = {},
-                          const TExportProgress& progress = {});
+                          const TExportProgress& progress = {}, bool includeQcFlags = false);
 
 } // namespace sorvane

@@ -2,6 +2,7 @@
 #include "export/TextExporter.h"
 
 #include "columns/Columns.h"
+#include "columns/QcDataSet.h"
 #include "model/DataFileList.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
@@ -17,9 +18,12 @@ void AppendField(std::string& out, const std::string& text) {
     out += '\t';
 }
 
-void AppendLine(std::string& out, const TColumnList& output, const TDataCompound& dc) {
-    for (const TColumn* column : output) {
+void AppendLine(std::string& out, const TColumns& columns, const TDataCompound& dc, bool qcFlags) {
+    for (const TColumn* column : columns.OutputColumns) {
         AppendField(out, column->Formatted(dc));
+    }
+    if (qcFlags) {
+        AppendField(out, QcFlagsText(columns.MainSet().QcFlags, dc.DataFile, dc.iCompound));
     }
     out += "\r\n";
 }
@@ -54,6 +58,9 @@ std::string BuildTextExport(const TDataFileList& dataFiles, const TColumns& colu
     for (const TColumn* column : columns.OutputColumns) {
         AppendField(out, column->Caption);
     }
+    if (options.IncludeQcFlags) {
+        AppendField(out, kQcFlagsCaption);
+    }
     out += "\r\n";
     if (progress) {
         progress(0, total);
@@ -63,7 +70,7 @@ std::string BuildTextExport(const TDataFileList& dataFiles, const TColumns& colu
             for (int k = 0; k < compounds; ++k) {
                 const TDataCompound dc{dataFiles[i], k};
                 if (!exclusions.SkipsCompound(dc)) {
-                    AppendLine(out, columns.OutputColumns, dc);
+                    AppendLine(out, columns, dc, options.IncludeQcFlags);
                 }
             }
         }

@@ -21,6 +21,9 @@ struct TTextExportOptions {
     bool ExcludeUnqualified = false;
     // Drops a data file whose Reject is not 0, which includes a missing Reject (no PRE_POST.INI).
     bool ExcludeRejectedSamples = false;
+    // Appends a field "QC flags" to every line: the texts of the QC flags of the line's compound
+    // (the main set's QcFlags; empty when it holds none).
+    bool IncludeQcFlags = false;
 };
 
 // The export's text in UTF-8.  `columns` is the export's own, loaded column set; its main set

@@ -93,10 +93,10 @@ constexpr std::array<std::string_view, kGridColumnTypeCount> kNames = {
     "KovatsIndex",
     "Review",
     "ReviewElseFinalConcentration",
+    "QcFlags",
 };
 
-static_assert(static_cast<int>(TGridColumnType::gcReviewElseFinalConcentration) + 1 ==
-              kGridColumnTypeCount);
+static_assert(static_cast<int>(TGridColumnType::gcQcFlags) + 1 == kGridColumnTypeCount);
 
 // Upper-case names to types, looked up by std::string_view.
 struct NameHash {

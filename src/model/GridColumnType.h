@@ -98,10 +98,12 @@ enum class TGridColumnType {
     gcKovatsIndex,
     gcReview,
     gcReviewElseFinalConcentration,
+    // QC (a sample column: the number of QC flags of the data file).
+    gcQcFlags,
 };
 
 // Number of identifiers (the size of the catalogue).
-inline constexpr int kGridColumnTypeCount = 81;
+inline constexpr int kGridColumnTypeCount = 82;
 
 // The column name: the identifier without its "gc" prefix ("AcqTime" for gcAcqTime).
 std::string_view GridColumnTypeName(TGridColumnType type);

@@ -153,6 +153,8 @@ const Expected kCatalogue[] = {
     {"Review", "Review", K::Text, "%s", false, taLeftJustify, csCompound, "Review text"},
     {"ReviewElseFinalConcentration", "FinalR", K::Text, "%s", true, taRightJustify, csCompound,
      "Reviewed concentration applied with Multiplier and SampleAmount"},
+    {"QcFlags", "QC flags", K::Int, "%d", false, taCenter, csSample,
+     "Number of QC flags of the data file (F8: next flag)"},
 
 };
 
@@ -246,7 +248,7 @@ TEST(Catalogue, CreateIsEmptyAndInitReplacesEveryColumn) {
     ASSERT_NE(before, nullptr);
     before->Caption = "changed";
     set.Init();
-    EXPECT_EQ(set.AllColumns.Count(), 81);
+    EXPECT_EQ(set.AllColumns.Count(), 82);
     EXPECT_EQ(set.Find(TGridColumnType::gcAcqTime)->Caption, "Acquired");
     EXPECT_EQ(set.DataFixedColumns.Count(), 1);
 }

@@ -175,7 +175,7 @@ TEST(ColumnFile, GarbageAndHostilePatternsLoad) {
                     "Format=%ls\r\nCaption=\xff\xfe\r\n[5]\r\nName=\r\n[x]\r\nName=R2\r\n");
     TColumns set;
     Loaded(set, dir / "g.col");
-    EXPECT_EQ(set.AllColumns.Count(), 81);
+    EXPECT_EQ(set.AllColumns.Count(), 82);
     EXPECT_EQ(set.AllColumns[0]->Name(), "Response");    // names compare ignoring case
     EXPECT_EQ(set.OutputColumns.Find(gcResponse), -1);   // "yes" is no integer
     EXPECT_NE(set.CompoundColumns.Find(gcResponse), -1); // -3 is non-zero

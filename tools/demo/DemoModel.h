@@ -89,7 +89,23 @@ struct RunFeatures {
     bool simFile = false;        // the folder also holds DATASIM.MS
     bool kovats = false;         // the folder holds KOVATS.MAC
     bool reviewComments = false; // the .inf comment file holds review comments
+    // QC cases, one of each on one run of the default sequence:
+    int istdSuppressed = -1;   // internal standard whose region responds at kIstdSuppression
+    int istdShifted = -1;      // internal standard eluting kIstdShiftSec late
+    int ccvOff = -1;           // compound of a continuing-calibration check at kCcvOffFactor
+    int blankContaminant = -1; // target found in a blank at kBlankContamination
+    int surrogateLow = -1;     // surrogate recovered at kSurrogateLowRecovery
 };
+// The sizes of the QC cases: an internal standard and the compounds quantified against it at
+// 40 % of their response (matrix suppression: the amounts stay right, the internal standard's
+// area fails the 50 % limit), an internal standard 36 s late (limit 30 s), a check measured
+// about 25 % above its level, 2.5 ug/L of a target in a blank, a surrogate measured at about
+// 60 % recovery (the check and the surrogate allow for the calibration's own bias of about 2 %).
+inline constexpr double kIstdSuppression = 0.4;
+inline constexpr double kIstdShiftSec = 36.0;
+inline constexpr double kCcvOffFactor = 1.275;
+inline constexpr double kBlankContamination = 2.5;
+inline constexpr double kSurrogateLowRecovery = 0.615;
 
 struct DemoRun {
     std::string folder;     // data folder name, e.g. "008_MW-01.D"

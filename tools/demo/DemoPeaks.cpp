@@ -30,7 +30,8 @@ std::uint32_t ScanAtOrBefore(double t) {
 }
 
 DemoPeak MakePeak(const DemoCompound& c, const DemoCompound& istd, const DemoRun& run,
-                  double amount, bool manual, bool qualifierOut, DemoRandom& rnd) {
+                  double amount, bool manual, bool qualifierOut, bool shifted, bool suppressed,
+                  DemoRandom& rnd) {
     DemoPeak p;
     // Draw every number even for an absent compound, so that the stream does not depend on it.
     const double areaNoise = rnd.Normal(1.0, 0.02);
@@ -43,6 +44,9 @@ DemoPeak MakePeak(const DemoCompound& c, const DemoCompound& istd, const DemoRun
     }
     p.present = true;
     p.area = amount * c.rrf * IstdSensitivity(istd.istdNumber) * run.sensitivity * areaNoise;
+    if (suppressed) {
+        p.area *= kIstdSuppression;
+    }
     for (int q = 0; q < 3; ++q) {
         p.qualArea[q] = c.qualIon[q] > 0 ? p.area * c.qualRatio[q] * qualNoise[q] : 0.0;
     }
@@ -50,6 +54,9 @@ DemoPeak MakePeak(const DemoCompound& c, const DemoCompound& istd, const DemoRun
         p.qualArea[0] *= 1.8; // an interfering ion under qualifier 1
     }
     p.rtMs = (c.rtMin + run.rtShiftMin + rtJitter) * 60000.0;
+    if (shifted) {
+        p.rtMs += kIstdShiftSec * 1000.0;
+    }
     p.sigmaMs = c.sigmaSec * 1000.0 * widthNoise;
     p.startMs = ScanAtOrAfter(p.rtMs - (manual ? 3.0 : 4.0) * p.sigmaMs);
     p.endMs = ScanAtOrBefore(p.rtMs + (manual ? 6.0 : 4.0) * p.sigmaMs);
@@ -69,9 +76,11 @@ std::vector<std::vector<DemoPeak>> MakePeaks(const std::vector<DemoCompound>& co
                 c.role == CompoundRole::Istd ? c : compounds[static_cast<std::size_t>(c.istdIndex)];
             DemoRandom rnd(seed, r + 1, i + 1, 4);
             const int index = static_cast<int>(i);
-            peaks[r].push_back(MakePeak(c, istd, run, run.amount[i],
-                                        run.features.manualIntegration == index,
-                                        run.features.qualifierOut == index, rnd));
+            const int istdIndex = c.role == CompoundRole::Istd ? index : c.istdIndex;
+            peaks[r].push_back(
+                MakePeak(c, istd, run, run.amount[i], run.features.manualIntegration == index,
+                         run.features.qualifierOut == index, run.features.istdShifted == index,
+                         run.features.istdSuppressed == istdIndex, rnd));
         }
     }
     return peaks;

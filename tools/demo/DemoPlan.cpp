@@ -75,6 +75,7 @@ void SetFeatures(DemoRun& run, int sampleNumber, const std::vector<DemoCompound>
         break;
     case 5:
         f.rejected = true;
+        f.surrogateLow = FindCompound(compounds, "Toluene-d8");
         break;
     case 6:
         f.oldCalibration = true;
@@ -87,9 +88,11 @@ void SetFeatures(DemoRun& run, int sampleNumber, const std::vector<DemoCompound>
         break;
     case 9:
         run.layout = ResLayout::V2002;
+        f.istdShifted = FindCompound(compounds, "Chlorobenzene-d5");
         break;
     case 10:
         run.layout = ResLayout::D0000;
+        f.istdSuppressed = FindCompound(compounds, "1,4-Dichlorobenzene-d4");
         break;
     case 11:
         run.layout = ResLayout::PreD0000;
@@ -146,6 +149,17 @@ void FillAmounts(DemoRun& run, int level, int sampleNumber,
     }
     if (run.role == RunRole::Sample) {
         SampleAmounts(run, sampleNumber, compounds, rnd);
+    }
+    const RunFeatures& f = run.features;
+    if (f.ccvOff >= 0) {
+        run.amount[f.ccvOff] = compounds[f.ccvOff].levelConc[2] * kCcvOffFactor;
+    }
+    if (f.blankContaminant >= 0) {
+        run.amount[f.blankContaminant] = kBlankContamination;
+    }
+    if (f.surrogateLow >= 0) {
+        run.amount[f.surrogateLow] =
+            compounds[f.surrogateLow].surrogateSpike * kSurrogateLowRecovery;
     }
 }
 
@@ -214,6 +228,13 @@ std::vector<DemoRun> MakeRuns(const std::vector<DemoCompound>& compounds,
         }
         if (run.role == RunRole::Qc && qcs == 1) {
             run.features.reviewComments = true;
+        }
+        // The QC cases of the second check and blank (the last ones of the default sequence).
+        if (run.role == RunRole::Qc && qcs == 2) {
+            run.features.ccvOff = FindCompound(compounds, "Trichloroethene");
+        }
+        if (run.role == RunRole::Blank && blanks == 2) {
+            run.features.blankContaminant = FindCompound(compounds, "Toluene");
         }
         run.vial = index % 100 + 1;
         run.acqTime = start + (index * 41.0 + rnd.Int(0, 20) / 60.0) / 1440.0;

@@ -46,8 +46,14 @@ std::vector<Track> MakeTracks(const DemoModel& model, std::size_t run, const Gri
         Track t;
         t.compound = static_cast<int>(i);
         const double centre = c.rtMin * 60000.0;
-        t.blStart = static_cast<std::uint32_t>(centre - kBaselineHalfWidthMin * 60000.0);
-        t.blEnd = static_cast<std::uint32_t>(centre + kBaselineHalfWidthMin * 60000.0);
+        // A peak moved far from its expected time (the shifted internal standard) widens the
+        // stretch where its ions are recorded; any other stays at the expected time's window.
+        const bool moved =
+            p.present && std::fabs(p.rtMs - centre) > kBaselineHalfWidthMin * 30000.0;
+        const double from = moved ? std::min(centre, p.rtMs) : centre;
+        const double to = moved ? std::max(centre, p.rtMs) : centre;
+        t.blStart = static_cast<std::uint32_t>(from - kBaselineHalfWidthMin * 60000.0);
+        t.blEnd = static_cast<std::uint32_t>(to + kBaselineHalfWidthMin * 60000.0);
         t.ions = {c.quantIon, c.qualIon[0], c.qualIon[1], c.qualIon[2]};
         t.present = p.present;
         if (p.present) {

@@ -4,6 +4,8 @@
 // Settings under "fmExportToExcel.PropSaver".
 #include "ui/dialogs/ExportDialog.h"
 
+class QCheckBox;
+
 namespace sorvane::ui {
 
 class ExportExcelDialog : public ExportDialog {
@@ -16,10 +18,16 @@ class ExportExcelDialog : public ExportDialog {
     static bool run(QWidget* parent, const TData* dataSet, TColumns& mainColumns,
                     FileDialogs& dialogs, SettingsStore* settings);
 
+    // "Include QC flags": a last column of every compound block with the texts of its flags.
+    QCheckBox* includeQcFlags() const { return cbQcFlags_; }
+
   protected:
     std::string writeExport(const std::string& fileBase,
                             const std::function<void(std::size_t, std::size_t)>& progress) override;
     QString openQuestion() const override { return "Export saved. Open in Excel?"; }
+
+  private:
+    QCheckBox* cbQcFlags_ = nullptr;
 };
 
 } // namespace sorvane::ui

@@ -26,7 +26,15 @@ ExportTextDialog::ExportTextDialog(TColumns& mainColumns, FileDialogs& dialogs,
     layout->addWidget(cbExcludeZeroConc_);
     layout->addWidget(cbExcludeUnqualified_);
     layout->addWidget(cbExcludeRejectedSamples_);
-    build("Export to Text", "fmExportToText.PropSaver", group);
+    auto* extra = new QWidget(this);
+    auto* extraLayout = new QVBoxLayout(extra);
+    extraLayout->setContentsMargins(0, 0, 0, 0);
+    extraLayout->addWidget(group);
+    cbQcFlags_ = new QCheckBox("Include QC flags", extra);
+    cbQcFlags_->setObjectName("cbQcFlags");
+    cbQcFlags_->setToolTip("Add a last field with the texts of the compound's QC flags");
+    extraLayout->addWidget(cbQcFlags_);
+    build("Export to Text", "fmExportToText.PropSaver", extra);
 }
 
 bool ExportTextDialog::run(QWidget* parent, const TData* dataSet, TColumns& mainColumns,
@@ -42,6 +50,7 @@ ExportTextDialog::writeExport(const std::string& fileBase,
     options.ExcludeZeroConc = cbExcludeZeroConc_->isChecked();
     options.ExcludeUnqualified = cbExcludeUnqualified_->isChecked();
     options.ExcludeRejectedSamples = cbExcludeRejectedSamples_->isChecked();
+    options.IncludeQcFlags = cbQcFlags_->isChecked();
     // The copy is made by the dialog after the question, as the user sees it happen.
     return ExportToText(*dataSet(), columns_, options, fileBase, {}, progress);
 }
@@ -52,6 +61,7 @@ void ExportTextDialog::loadExtraSettings(const SettingsStore& settings, const QS
     cbExcludeRejectedSamples_->setChecked(
         settings.boolValue(section, "cbExcludeRejectedSamples.Checked", false));
     cbExcludeZeroConc_->setChecked(settings.boolValue(section, "cbExcludeZeroConc.Checked", false));
+    cbQcFlags_->setChecked(settings.boolValue(section, "cbQcFlags.Checked", false));
 }
 
 void ExportTextDialog::saveExtraSettings(SettingsStore& settings, const QString& section) const {
@@ -59,6 +69,7 @@ void ExportTextDialog::saveExtraSettings(SettingsStore& settings, const QString&
     settings.setBool(section, "cbExcludeRejectedSamples.Checked",
                      cbExcludeRejectedSamples_->isChecked());
     settings.setBool(section, "cbExcludeZeroConc.Checked", cbExcludeZeroConc_->isChecked());
+    settings.setBool(section, "cbQcFlags.Checked", cbQcFlags_->isChecked());
 }
 
 } // namespace sorvane::ui

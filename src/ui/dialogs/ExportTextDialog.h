@@ -20,6 +20,8 @@ class ExportTextDialog : public ExportDialog {
     QCheckBox* excludeZeroConc() const { return cbExcludeZeroConc_; }
     QCheckBox* excludeUnqualified() const { return cbExcludeUnqualified_; }
     QCheckBox* excludeRejectedSamples() const { return cbExcludeRejectedSamples_; }
+    // "Include QC flags": a last field of every line with the texts of its compound's flags.
+    QCheckBox* includeQcFlags() const { return cbQcFlags_; }
 
   protected:
     std::string writeExport(const std::string& fileBase,
@@ -32,6 +34,7 @@ class ExportTextDialog : public ExportDialog {
     QCheckBox* cbExcludeZeroConc_ = nullptr;
     QCheckBox* cbExcludeUnqualified_ = nullptr;
     QCheckBox* cbExcludeRejectedSamples_ = nullptr;
+    QCheckBox* cbQcFlags_ = nullptr;
 };
 
 } // namespace sorvane::ui

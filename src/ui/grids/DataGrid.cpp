@@ -6,6 +6,7 @@
 #include "ui/grids/DataGridSizing.h"
 #include "ui/grids/GridKeys.h"
 
+#include "columns/QcNavigation.h"
 #include "datafolder/Log.h"
 #include "model/Data.h"
 #include "model/DataFile.h"
@@ -58,6 +59,8 @@ DataGrid::DataGrid(QWidget* parent) : FrozenTableView(parent), model_(new DataGr
     }
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DataGrid::onSelectionChanged);
+    // A sort moves the data files to other rows: the rows hidden by the QC switch follow them.
+    connect(this, &DataGrid::sorted, this, &DataGrid::applyQcFilter);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 model_->setCurrentRow(current.row());
@@ -70,6 +73,7 @@ DataGrid::DataGrid(QWidget* parent) : FrozenTableView(parent), model_(new DataGr
     connect(model_, &DataGridModel::valuesStored, this, [this] {
         updateAllViewports();
         emit marksChanged();
+        emit valuesWritten();
     });
     connect(this, &FrozenTableView::columnResizedByUser, this, &DataGrid::onColumnResized);
     buildMenus();
@@ -106,7 +110,60 @@ void DataGrid::rebuild(TData* data, const TColumns& columns, const TReviewList* 
         finder_->setCompoundNames(names);
     }
     model_->setSelection(selectionRect());
+    applyQcFilter();
     updateAllViewports();
+}
+
+bool DataGrid::goToQcFlag(bool forward) {
+    const TData* data = model_->dataSet();
+    const TColumns* columns = model_->columns();
+    const TQcFlagList* flags = columns ? columns->MainSet().QcFlags : nullptr;
+    if (data == nullptr || flags == nullptr) {
+        return false;
+    }
+    const QModelIndex current = currentIndex();
+    int row = -1;
+    int compound = -1;
+    if (current.isValid() && current.row() >= 2) {
+        row = current.row() - 2;
+        compound = std::max(model_->address(current.column(), -1).iCompound, -1);
+    }
+    const auto next = NextQcCell(QcFlaggedCells(*flags, *data), row, compound, forward);
+    if (!next) {
+        return false;
+    }
+    const auto at = flags->FlagsAt((*data)[static_cast<std::size_t>(next->row)], next->compound);
+    const int column = model_->qcFlagColumn(next->compound, at.front()->Flag.rule);
+    if (column < 0) {
+        return false;
+    }
+    const QModelIndex target = model_->index(next->row + 2, column);
+    setCurrentIndex(target);
+    scrollTo(target);
+    return true;
+}
+
+void DataGrid::setQcFlaggedOnly(bool on) {
+    qcFlaggedOnly_ = on;
+    applyQcFilter();
+    updateAllViewports();
+}
+
+void DataGrid::applyQcFilter() {
+    const TData* data = model_->dataSet();
+    const TColumns* columns = model_->columns();
+    const TQcFlagList* flags = columns ? columns->MainSet().QcFlags : nullptr;
+    for (int row = 2; row < model_->rowCount(); ++row) {
+        const auto position = static_cast<std::size_t>(row - 2);
+        const bool hidden = qcFlaggedOnly_ && data != nullptr && position < data->size() &&
+                            (flags == nullptr || flags->CountFor((*data)[position]) == 0);
+        setRowHidden(row, hidden);
+        for (QTableView* overlay : overlays()) {
+            if (overlay != nullptr) {
+                overlay->setRowHidden(row, hidden);
+            }
+        }
+    }
 }
 
 void DataGrid::mergeHeaderRow() {
@@ -259,6 +316,10 @@ QItemSelectionModel::SelectionFlags DataGrid::selectionCommand(const QModelIndex
 }
 
 bool DataGrid::handleGridKey(QKeyEvent* event, bool charactersToFinder) {
+    if (event->key() == Qt::Key_F8) {
+        goToQcFlag(!event->modifiers().testFlag(Qt::ShiftModifier));
+        return true;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const QModelIndex current = currentIndex();
         if (current.isValid()) {

@@ -89,6 +89,14 @@ class DataGrid : public FrozenTableView {
     bool handleGridKey(QKeyEvent* event, bool charactersToFinder);
     // Repaints every part of the grid.
     void repaint() { updateAllViewports(); }
+    // F8 / Shift+F8: makes the next / previous cell that carries QC flags current, in reading
+    // order (rows, then compounds) from the current cell, scrolling it into view.  False when
+    // there is none that way (the current cell stays).
+    bool goToQcFlag(bool forward);
+    // The switch "QC flags only": shows only the data rows whose data file has QC flags.  The
+    // rows are hidden again after every rebuild and sort.
+    void setQcFlaggedOnly(bool on);
+    bool qcFlaggedOnly() const { return qcFlaggedOnly_; }
 
   signals:
     // The range selection changed while a chromatogram signal is on: the chromatogram grid
@@ -97,6 +105,9 @@ class DataGrid : public FrozenTableView {
     void currentCellChanged(int column, int row);
     // The marks or values changed: the chromatogram grid repaints too.
     void marksChanged();
+    // A value was written to a data file (cell edit, check box, value item): the QC flags may
+    // have changed.
+    void valuesWritten();
     void qEditRequested();
     void loadDataFileRequested();
     // A double click (in either grid) ran its cell's command: Data Analysis comes to the front.
@@ -132,7 +143,9 @@ class DataGrid : public FrozenTableView {
     QList<QAction*> valueItems_;
     QList<QAction*> reviewItems_;
     QPointer<CompoundFinder> finder_;
+    void applyQcFilter();
     int signalCount_ = 0;
+    bool qcFlaggedOnly_ = false;
     const TColumn* sortColumn_ = nullptr;
     int sortCompound_ = -3;
 };

@@ -8,7 +8,10 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 #include <array>
+
+#include "ui/grids/DataGridModel.h"
 
 namespace sorvane::ui {
 
@@ -16,6 +19,18 @@ namespace {
 // The text margin of a cell, as the style's item views use it.
 constexpr int kTextMargin = 3;
 } // namespace
+
+void PaintQcMark(QPainter& painter, const QRect& cell) {
+    const int side = std::clamp(cell.height() / 2, 4, kQcMarkSide);
+    const QPoint topRight = cell.topRight() + QPoint(1, 0);
+    const QPolygon corner({topRight, topRight - QPoint(side, 0), topRight + QPoint(0, side)});
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kQcMarkColour);
+    painter.drawPolygon(corner);
+    painter.restore();
+}
 
 void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option,
                                        const QModelIndex& index) const {
@@ -29,10 +44,11 @@ void DataGridDelegate::initStyleOption(QStyleOptionViewItem* option,
 
 void DataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    std::array<QModelRoleData, 6> roles{
-        QModelRoleData(Qt::DisplayRole),       QModelRoleData(Qt::BackgroundRole),
-        QModelRoleData(Qt::ForegroundRole),    QModelRoleData(Qt::FontRole),
-        QModelRoleData(Qt::TextAlignmentRole), QModelRoleData(Qt::CheckStateRole)};
+    std::array<QModelRoleData, 7> roles{
+        QModelRoleData(Qt::DisplayRole),          QModelRoleData(Qt::BackgroundRole),
+        QModelRoleData(Qt::ForegroundRole),       QModelRoleData(Qt::FontRole),
+        QModelRoleData(Qt::TextAlignmentRole),    QModelRoleData(Qt::CheckStateRole),
+        QModelRoleData(DataGridModel::QcFlagRole)};
     index.multiData(roles);
     if (roles[5].data().isValid()) {
         QStyledItemDelegate::paint(painter, option, index);
@@ -47,6 +63,9 @@ void DataGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         const auto alignment = roles[4].data().value<Qt::Alignment>();
         painter->drawText(option.rect.adjusted(kTextMargin, 0, -kTextMargin, 0),
                           int(alignment) | Qt::TextSingleLine, text);
+    }
+    if (roles[6].data().toBool()) {
+        PaintQcMark(*painter, option.rect);
     }
     if (option.state & QStyle::State_HasFocus) {
         QPen pen(Qt::black, 1, Qt::DotLine);

@@ -197,6 +197,7 @@ void DataGrid::prepareValueItems() {
             model_->refreshAll();
             updateAllViewports();
             emit marksChanged();
+            emit valuesWritten();
         });
         valueItems_ << action;
     }

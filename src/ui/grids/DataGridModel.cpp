@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/grids/DataGridModel.h"
 
+#include "columns/QcNavigation.h"
 #include "model/Data.h"
 #include "model/DataFile.h"
 
@@ -138,6 +139,31 @@ std::string DataGridModel::cellText(int column, int row) const {
     return a.Column ? a.Column->Formatted(a.DataCompound) : std::string();
 }
 
+std::vector<const TQcFlagList::Entry*> DataGridModel::qcFlags(int column, int row) const {
+    if (row < 2 || columns_ == nullptr || data_ == nullptr) {
+        return {};
+    }
+    const TQcFlagList* flags = columns_->MainSet().QcFlags;
+    const TCellAddress a = address(column, row);
+    if (flags == nullptr || a.iCompound < 0 || a.DataCompound.DataFile == nullptr) {
+        return {};
+    }
+    auto found = flags->FlagsAt(a.DataCompound.DataFile, a.iCompound);
+    if (found.empty() || column != qcFlagColumn(a.iCompound, found.front()->Flag.rule)) {
+        return {};
+    }
+    return found;
+}
+
+int DataGridModel::qcFlagColumn(int compound, TQcRule rule) const {
+    if (columns_ == nullptr || columns_->CompoundColumns.Count() == 0 || compound < 0) {
+        return -1;
+    }
+    const int cc = columns_->CompoundColumns.Count();
+    return columns_->DataFixedColumns.Count() + columns_->DataSampleColumns.Count() + 1 +
+           compound * cc + QcFlagBandColumn(columns_->CompoundColumns, rule);
+}
+
 std::string DataGridModel::hintText(int column, int row) const {
     if (row == 0 || columns_ == nullptr || data_ == nullptr) {
         return {};
@@ -145,6 +171,9 @@ std::string DataGridModel::hintText(int column, int row) const {
     const TCellAddress a = address(column, row);
     if (row == 1) {
         return a.Column ? a.Column->Hint : std::string();
+    }
+    if (const auto flags = qcFlags(column, row); !flags.empty()) {
+        return QcHintText(flags);
     }
     TDataFile* file = a.DataCompound.DataFile;
     if (column != 0 || file == nullptr || data_->LoadFailures.IndexOf(file) < 0) {
@@ -226,10 +255,13 @@ QVariant DataGridModel::roleData(const QModelIndex& index, int role,
         return Text(cellText(column, row));
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignment(column, row));
-    case Qt::ToolTipRole: {
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole: {
         const std::string hint = hintText(column, row);
         return hint.empty() ? QVariant() : QVariant(Text(hint));
     }
+    case QcFlagRole:
+        return !qcFlags(column, row).empty();
     case Qt::CheckStateRole:
         if (!hasCheckBox(column, row)) {
             return {};

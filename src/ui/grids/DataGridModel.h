@@ -7,6 +7,8 @@
 #include "ui/grids/DataGridMarks.h"
 #include "ui/grids/GridColours.h"
 
+#include "columns/QcDataSet.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QFont>
@@ -60,6 +62,14 @@ class DataGridModel : public QAbstractTableModel {
     Qt::Alignment alignment(int column, int row) const;
     TCellColour cellColour(int column, int row) const;
     bool canEdit(int column, int row) const;
+    // The QC flags a cell carries (the main set's QcFlags): those of its data file's compound
+    // when the cell is the band column that shows them (QcFlagBandColumn); none otherwise.
+    std::vector<const TQcFlagList::Entry*> qcFlags(int column, int row) const;
+    // The grid column of the cell that carries the flags of `compound` whose first flag has
+    // `rule`; -1 without columns or compound columns.
+    int qcFlagColumn(int compound, TQcRule rule) const;
+    // Answered true for a cell that carries QC flags: the delegate marks it.
+    static constexpr int QcFlagRole = Qt::UserRole + 1;
     // How many cell texts and cell colours have been computed so far (a benchmark checks that a
     // repaint computes only the visible cells).
     std::uint64_t computedCells() const { return computed_; }

@@ -66,6 +66,14 @@ DataGrid* InstallDataGrid(TfmMain& window) {
     });
     QObject::connect(&window, &TfmMain::dataUpdated, grid, rebuild);
     QObject::connect(&window, &TfmMain::dataRefreshed, grid, rebuild);
+    QObject::connect(grid, &DataGrid::valuesWritten, &window, [grid, &window] {
+        window.CheckQc();
+        grid->setQcFlaggedOnly(grid->qcFlaggedOnly()); // the rows with flags, repainted
+    });
+    if (window.cbQcOnly) {
+        QObject::connect(window.cbQcOnly, &QCheckBox::toggled, grid, &DataGrid::setQcFlaggedOnly);
+        grid->setQcFlaggedOnly(window.cbQcOnly->isChecked());
+    }
     if (window.cbEdit) {
         QObject::connect(window.cbEdit, &QCheckBox::toggled, grid, &DataGrid::setEditSwitch);
         grid->setEditSwitch(window.cbEdit->isChecked());

@@ -14,6 +14,7 @@
 
 #include "columns/ChromLayout.h"
 #include "columns/Columns.h"
+#include "columns/QcDataSet.h"
 #include "model/Review.h"
 
 #include <QMainWindow>
@@ -70,6 +71,9 @@ class TfmMain : public QMainWindow {
     TData* Data() const { return data_.get(); }
     TColumns Columns;
     TReviewList ReviewList;
+    // The QC flags of the data set, checked after every refresh under the rules of QC.ini in the
+    // settings folder and the method folder; Columns.QcFlags points here while they are valid.
+    TQcFlagList QcFlags;
     TDataCache& Cache() const { return cache_; }
     TLog& Log() const { return log_; }
     const StartOptions& Options() const { return options_; }
@@ -101,6 +105,10 @@ class TfmMain : public QMainWindow {
     std::function<void(const QString& methPath)> LoadMethodHook;
 
     void UpdateData();
+    // Checks the QC flags of the data set (after every refresh, and after a value was written to
+    // a data file); a rules file that cannot be used and each rule that cannot be evaluated go
+    // to the log once (again only when they change).
+    void CheckQc();
     // "Refresh (F5)".
     void Refresh();
     void OpenPathInTree(const QString& path);
@@ -153,6 +161,7 @@ class TfmMain : public QMainWindow {
     QCheckBox *cbTgt = nullptr, *cbQ1 = nullptr, *cbQ2 = nullptr, *cbQ3 = nullptr;
     QSlider* ChromSize = nullptr;
     QCheckBox* cbEdit = nullptr;
+    QCheckBox* cbQcOnly = nullptr;
     QPushButton *btRefresh = nullptr, *btPrint = nullptr, *btExportText = nullptr,
                 *btExportExcel = nullptr;
     QPushButton* btFocus = nullptr;
@@ -207,6 +216,7 @@ class TfmMain : public QMainWindow {
     void openStartPath();
     void clearDataSet();
     void showCalibrationTime();
+    std::vector<std::string> qcLogged_;
 
     TDataCache& cache_;
     TLog& log_;

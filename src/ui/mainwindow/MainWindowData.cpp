@@ -83,6 +83,8 @@ void TfmMain::showMethodInstructions() {
 
 void TfmMain::clearDataSet() {
     emit dataAboutToChange();
+    Columns.QcFlags = nullptr;
+    QcFlags = {};
     data_.reset();
     edCalibrated->clear();
 }
@@ -129,6 +131,7 @@ void TfmMain::Refresh() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         data_->Refresh();
+        CheckQc();
         showCalibrationTime();
         updateWarnings();
     } catch (const std::exception& e) {
@@ -139,6 +142,29 @@ void TfmMain::Refresh() {
     emit dataRefreshed();
     focusTimer_->start();
     pcMain->setCurrentIndex(page);
+}
+
+void TfmMain::CheckQc() {
+    Columns.QcFlags = nullptr;
+    QcFlags = {};
+    if (!data_) {
+        return;
+    }
+    std::vector<std::string> lines;
+    try {
+        const std::string settings = utf8(QFileInfo(SettingsFile("QC.ini")).absolutePath());
+        QcFlags = CheckDataSetQc(*data_, LoadQcRules(settings, data_->MethodFile));
+        Columns.QcFlags = &QcFlags;
+        lines = QcFlags.Notes;
+    } catch (const QcRulesError& e) {
+        lines.push_back(std::string(e.what()) + "; no QC flags");
+    }
+    if (lines != qcLogged_) {
+        for (const std::string& line : lines) {
+            log_.Write(line);
+        }
+        qcLogged_ = std::move(lines);
+    }
 }
 
 void TfmMain::showCalibrationTime() {

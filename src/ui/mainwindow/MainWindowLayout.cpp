@@ -209,6 +209,9 @@ QWidget* TfmMain::buildDataGroup(QWidget* right) {
     auto* gbData = named(new QGroupBox(QStringLiteral("Data"), right), "gbData");
     auto* data = compact(new QVBoxLayout(gbData));
     cbEdit = check(QStringLiteral("Edit (F2)"), "cbEdit", gbData, false);
+    cbQcOnly = check(QStringLiteral("QC flags only"), "cbQcOnly", gbData, false);
+    cbQcOnly->setToolTip(
+        QStringLiteral("Show only the runs with QC flags (F8 / Shift+F8: next / previous flag)"));
     ActionRefresh = named(new QAction(QStringLiteral("Refresh (F5)"), this), "ActionRefresh");
     ActionRefresh->setShortcut(QKeySequence(Qt::Key_F5));
     ActionRefresh->setShortcutContext(Qt::ApplicationShortcut);
@@ -221,9 +224,9 @@ QWidget* TfmMain::buildDataGroup(QWidget* right) {
     btPrint = button(QStringLiteral("Print"), "btPrint", gbData, false);
     btExportText = button(QStringLiteral("Export to Text"), "btExportText", gbData, false);
     btExportExcel = button(QStringLiteral("Export to Excel"), "btExportExcel", gbData, false);
-    for (QWidget* w : {static_cast<QWidget*>(cbEdit), static_cast<QWidget*>(btRefresh),
-                       static_cast<QWidget*>(btPrint), static_cast<QWidget*>(btExportText),
-                       static_cast<QWidget*>(btExportExcel)}) {
+    for (QWidget* w : {static_cast<QWidget*>(cbEdit), static_cast<QWidget*>(cbQcOnly),
+                       static_cast<QWidget*>(btRefresh), static_cast<QWidget*>(btPrint),
+                       static_cast<QWidget*>(btExportText), static_cast<QWidget*>(btExportExcel)}) {
         data->addWidget(w);
     }
 

@@ -26,7 +26,11 @@
 #include "ui/dialogs/ColumnEditorModel.h"
 #include "ui/dialogs/ExportExcelDialog.h"
 #include "ui/dialogs/ExportTextDialog.h"
+
+#include "columns/QcDataSet.h"
+
 #include "ui/widgets/ConfigurationBox.h"
+#include <QCheckBox>
 
 using namespace sorvane;
 using namespace sorvane::ui;
@@ -130,6 +134,29 @@ class DialogsOnDemoSetTest : public QObject {
         excel.exportNow();
         QCOMPARE(excel.result(), int(QDialog::Accepted));
         QVERIFY(ReadAll(excel.lastExport()).startsWith("PK"));
+    }
+
+    // "Include QC flags": the flags of the main set reach the text export, each on the line of
+    // its data file and compound.
+    void textExportWithQcFlags() {
+        const TQcFlagList flags = CheckDataSetQc(*set_, TQcRules{});
+        QVERIFY(!flags.empty());
+        main_.QcFlags = &flags;
+        const QString file = QDir(QString::fromStdString(demo_.settings)).filePath("Default.col");
+        ExportTextDialog text(main_, dialogs_, nullptr);
+        text.prepare(set_.get());
+        text.configurationBox()->setPath(file);
+        text.includeQcFlags()->setChecked(true);
+        text.exportNow();
+        main_.QcFlags = nullptr;
+        QCOMPARE(text.result(), int(QDialog::Accepted));
+        const QList<QByteArray> lines = ReadAll(text.lastExport()).split('\n');
+        QVERIFY(lines.front().endsWith("QC flags\t\r"));
+        qsizetype flagged = 0;
+        for (const QByteArray& line : lines) {
+            flagged += line.contains("Qualifier out of range: Q 1") ? 1 : 0;
+        }
+        QCOMPARE(flagged, qsizetype(1)); // MW-04's Benzene
     }
 };
 
