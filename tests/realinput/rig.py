@@ -49,11 +49,15 @@ def wait_until(condition, seconds, what, interval=0.05):
 
 
 def ensure_demo():
-    """The demo set the scenarios copy: generated once into the build folder."""
-    if not (DEMO / "VOCPAH.M" / "qdb.mth").exists():
+    """The demo set the scenarios copy: generated into the build folder, again whenever the CLI
+    that generates it was rebuilt (its runs may have changed)."""
+    stamp = DEMO / "generated-by"
+    made_by = "%s %d" % (CLI, CLI.stat().st_mtime_ns)
+    if not stamp.exists() or stamp.read_text() != made_by:
         tmp = DEMO.with_name(DEMO.name + ".tmp")
         shutil.rmtree(tmp, ignore_errors=True)
         subprocess.run([str(CLI), "demo", str(tmp)], check=True, stdout=subprocess.DEVNULL)
+        (tmp / "generated-by").write_text(made_by)
         shutil.rmtree(DEMO, ignore_errors=True)
         tmp.rename(DEMO)
     return DEMO
@@ -251,11 +255,13 @@ class Rig:
         return self.wait_exit(seconds)
 
     def wait_exit(self, seconds):
-        """The window's exit code, once it has ended (RigError after `seconds`)."""
+        """The window's exit code, once it has ended (RigError after `seconds` times PATIENCE)."""
+        seconds *= PATIENCE
         try:
             return self.window.wait(seconds)
         except subprocess.TimeoutExpired:
-            raise RigError("the window did not close within %d s" % seconds)
+            raise RigError("the window did not close within %d s; last actions: %s\n%s"
+                           % (seconds, self.actions[-6:], self.window_output()[-2000:]))
 
     def request_close(self):
         """Asks the window to close as a window manager does (WM_DELETE_WINDOW), and returns."""
