@@ -106,17 +106,9 @@ class Checker {
         std::string text;
     };
 
-    // The internal standard's reference for `run`: the most recent continuing-calibration run
-    // before it, else the mean of the calibration runs.
-    std::optional<Reference> IstdReference(int run, int compound) const {
-        const auto pos = std::find(order_.begin(), order_.end(), run);
-        for (auto it = std::make_reverse_iterator(pos); it != order_.rend(); ++it) {
-            const TQcCompound* c = At(*it, compound);
-            if (Type(*it) == TQcRunType::Qc && c && c->response > 0) {
-                return Reference{c->response, c->rtMin > 0 ? c->rtMin : kQcMissing,
-                                 "continuing calibration " + Name(*it)};
-            }
-        }
+    // The mean of an internal standard's responses (and retention times) in the calibration
+    // runs; none when no calibration run holds it.
+    std::optional<Reference> CalibrationMean(int compound) const {
         double response = 0;
         double rt = 0;
         int n = 0;
@@ -159,39 +151,50 @@ class Checker {
             }
             return;
         }
-        for (int r : order_) {
-            if (Type(r) == TQcRunType::Calibration) {
-                continue;
-            }
-            for (int k : istds) {
+        // Each run is compared with the most recent continuing-calibration run before it that
+        // holds the internal standard, else with the mean of the calibration runs: one pass in
+        // acquisition order per internal standard.
+        for (int k : istds) {
+            const std::optional<Reference> mean = CalibrationMean(k);
+            std::optional<Reference> lastCheck;
+            for (int r : order_) {
                 const TQcCompound* c = At(r, k);
-                if (!c) {
+                if (Type(r) == TQcRunType::Calibration || !c) {
                     continue;
                 }
-                const auto ref = IstdReference(r, k);
-                if (!ref) {
-                    for (TQcRule rule : {TQcRule::IstdResponse, TQcRule::IstdRetention}) {
-                        if (rules_.IsEnabled(rule)) {
-                            Note(rule, "no calibration run in the data set holds " + c->name);
-                        }
-                    }
-                    continue;
+                // A check run is compared with the one before it; the runs after it with it.
+                CheckIstd(r, k, *c, lastCheck ? lastCheck : mean, response, retention);
+                if (Type(r) == TQcRunType::Qc && c->response > 0) {
+                    lastCheck = Reference{c->response, c->rtMin > 0 ? c->rtMin : kQcMissing,
+                                          "continuing calibration " + Name(r)};
                 }
-                if (response) {
-                    const double m = c->response / ref->response * 100.0;
-                    if (Outside(m, rules_.IstdResponseLow, rules_.IstdResponseHigh)) {
-                        Add({r, k, TQcRule::IstdResponse, c->response, ref->response, ref->text, m,
-                             rules_.IstdResponseLow, rules_.IstdResponseHigh});
-                    }
+            }
+        }
+    }
+
+    void CheckIstd(int r, int k, const TQcCompound& c, const std::optional<Reference>& ref,
+                   bool response, bool retention) {
+        if (!ref) {
+            for (TQcRule rule : {TQcRule::IstdResponse, TQcRule::IstdRetention}) {
+                if (rules_.IsEnabled(rule)) {
+                    Note(rule, "no calibration run in the data set holds " + c.name);
                 }
-                if (retention && c->rtMin > 0 && Finite(ref->rtMin)) {
-                    const double shift = (c->rtMin - ref->rtMin) * 60.0;
-                    const double limit = rules_.IstdRetentionShift;
-                    if (Outside(shift, -limit, limit)) {
-                        Add({r, k, TQcRule::IstdRetention, c->rtMin, ref->rtMin, ref->text, shift,
-                             -limit, limit});
-                    }
-                }
+            }
+            return;
+        }
+        if (response) {
+            const double m = c.response / ref->response * 100.0;
+            if (Outside(m, rules_.IstdResponseLow, rules_.IstdResponseHigh)) {
+                Add({r, k, TQcRule::IstdResponse, c.response, ref->response, ref->text, m,
+                     rules_.IstdResponseLow, rules_.IstdResponseHigh});
+            }
+        }
+        if (retention && c.rtMin > 0 && Finite(ref->rtMin)) {
+            const double shift = (c.rtMin - ref->rtMin) * 60.0;
+            const double limit = rules_.IstdRetentionShift;
+            if (Outside(shift, -limit, limit)) {
+                Add({r, k, TQcRule::IstdRetention, c.rtMin, ref->rtMin, ref->text, shift, -limit,
+                     limit});
             }
         }
     }
