@@ -40,18 +40,36 @@ TQcCompound CompoundOf(const TDataCompound& dc) {
 
 } // namespace
 
+void TQcFlagList::IndexFlags() {
+    byFile_.clear();
+    for (std::size_t i = 0; i < Flags.size(); ++i) {
+        const auto [it, added] = byFile_.try_emplace(Flags[i].DataFile, i, i + 1);
+        if (!added) {
+            it->second.second = i + 1;
+        }
+    }
+}
+
 int TQcFlagList::CountFor(const TDataFile* dataFile) const {
-    return static_cast<int>(std::count_if(Flags.begin(), Flags.end(),
-                                          [&](const Entry& e) { return e.DataFile == dataFile; }));
+    const auto it = byFile_.find(dataFile);
+    return it == byFile_.end() ? 0 : static_cast<int>(it->second.second - it->second.first);
 }
 
 std::vector<const TQcFlagList::Entry*> TQcFlagList::FlagsAt(const TDataFile* dataFile,
                                                             int iCompound) const {
     std::vector<const Entry*> found;
-    for (const Entry& e : Flags) {
-        if (e.DataFile == dataFile && e.Flag.compound == iCompound) {
-            found.push_back(&e);
-        }
+    const auto it = byFile_.find(dataFile);
+    if (it == byFile_.end()) {
+        return found;
+    }
+    // A data file's entries are by compound, then rule.
+    const auto first = Flags.begin() + static_cast<std::ptrdiff_t>(it->second.first);
+    const auto last = Flags.begin() + static_cast<std::ptrdiff_t>(it->second.second);
+    const auto from = std::lower_bound(first, last, iCompound, [](const Entry& e, int k) {
+        return e.Flag.compound < k;
+    });
+    for (auto e = from; e != last && e->Flag.compound == iCompound; ++e) {
+        found.push_back(&*e);
     }
     return found;
 }
@@ -91,6 +109,7 @@ TQcFlagList CheckDataSetQc(const TData& data, const TQcRules& rules) {
         e.Flag = std::move(flag);
         list.Flags.push_back(std::move(e));
     }
+    list.IndexFlags();
     return list;
 }
 

@@ -5,7 +5,10 @@
 // their internal-standard links and response factors), each flag tied to its data file and
 // compound.  The list refers to the data files without owning them: it is valid until the data
 // set's next refresh, after which the owner checks again.
+#include <cstddef>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "columns/QcCheck.h"
@@ -34,6 +37,13 @@ class TQcFlagList {
     // The flags of one compound of a data file, in rule order.
     std::vector<const Entry*> FlagsAt(const TDataFile* dataFile, int iCompound) const;
     bool empty() const { return Flags.empty(); }
+    // Indexes Flags by data file, for the two lookups above (asked for by every painted cell):
+    // called once the flags are in, in their order.
+    void IndexFlags();
+
+  private:
+    // Each data file's run of entries in Flags: [first, last).
+    std::unordered_map<const TDataFile*, std::pair<std::size_t, std::size_t>> byFile_;
 };
 
 // What the checks need of every data file of `data`, in the set's order.

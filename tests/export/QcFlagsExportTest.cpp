@@ -28,6 +28,7 @@ class QcFlagsExport : public ::testing::Test {
              TQcFlag{0, 1, TQcRule::Blank, 2.25, 0, "reporting limit", 2.25, -kQcMissing, 0}});
         flags.Flags.push_back(
             {&s1, "S1", "Toluene", TQcFlag{0, 1, TQcRule::Qualifier, 1, kQcMissing, "", 1, 2, 2}});
+        flags.IndexFlags();
         fx.Columns.QcFlags = &flags;
         fx.Output({gcDataFile, gcQcFlags, gcCompoundName, gcConcentration});
     }
