@@ -3,7 +3,7 @@
 """The real window on the demo set, driven by its test script (SORVANE_TEST_SCRIPT), on Linux or
 as the Windows build under Wine, each on its own virtual X display:
 
-  window_script.py --build DIR --platform linux|wine [--screenshot PNG] [--keep]
+  window_script.py --build DIR --platform linux|wine [--screenshot PNG] [--folder NAME] [--keep]
 
 It makes the demo set with sorvane-cli, starts the stand-in Data Analysis (reached over real
 DDE: DDEML under Wine, the Linux DDE layer otherwise), starts the window on the data set and the
@@ -174,7 +174,7 @@ def run(args):
                                                               r.stderr.decode(errors="replace")))
             return r
 
-        demo = root / "demo"
+        demo = root / args.folder
         cli("demo", plat.path(demo))
         data, method = demo / "data", demo / "VOCPAH.M"
         plat.settings.mkdir(parents=True, exist_ok=True)
@@ -305,4 +305,6 @@ if __name__ == "__main__":
     parser.add_argument("--platform", choices=("linux", "wine"), required=True)
     parser.add_argument("--screenshot")
     parser.add_argument("--keep", action="store_true")
+    parser.add_argument("--folder", default="demo",
+                        help="the demo set's folder name (non-ASCII names test the code page)")
     sys.exit(run(parser.parse_args()))
