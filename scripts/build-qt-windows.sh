@@ -83,7 +83,9 @@ fi
 # by absolute path, so it must not point into a checkout that may move.
 mkdir -p "$prefix"
 toolchain="$prefix/sorvane-mingw-w64-x86_64.cmake"
-cp "$here/cmake/mingw-w64-x86_64.cmake" "$toolchain"
+# Copied only when it differs: a newer file would make the build configure itself again.
+cmp -s "$here/cmake/mingw-w64-x86_64.cmake" "$toolchain" ||
+    cp "$here/cmake/mingw-w64-x86_64.cmake" "$toolchain"
 
 mkdir -p "$builddir"
 cd "$builddir"
