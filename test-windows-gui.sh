@@ -30,7 +30,9 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 # qt-cmake: Qt's toolchain file, which loads the mingw-w64 toolchain the Qt was built with.
+# -O1 as in test-windows.sh: the core's objects come from ccache when that script built them.
 "$qt/bin/qt-cmake" -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
     -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_BENCH=OFF -DSORVANE_WINE="$wine" \
     "${launcher[@]}" >"$build.configure.log" 2>&1 ||
     { tail -30 "$build.configure.log" >&2; echo "test-windows-gui: configure failed" >&2; exit 1; }
