@@ -3,7 +3,8 @@
 # Windows with mingw-w64 (statically linked), and runs the tests and the CLI under Wine with no
 # display (graphics driver "null", a fresh Wine prefix in the build folder).
 # Installs mingw-w64 and Wine from Debian when missing (sudo only when not root).
-# BUILD_DIR_WINDOWS picks the build folder (default ./build-windows).
+# BUILD_DIR_WINDOWS picks the build folder (default ./build-windows).  Then the window's tests
+# (test-windows-gui.sh), when scripts/build-qt-windows.sh has cross-built Qt.
 set -euo pipefail
 cd "$(dirname "$0")"
 build=$(realpath -m "${BUILD_DIR_WINDOWS:-build-windows}")
@@ -83,4 +84,7 @@ cli_check || status=1
 chemstation_check || status=1
 
 "$wineserver" -k 2>/dev/null || true
+
+# The window, when the cross-built Qt is there (else one "skipped: ..." line).
+./test-windows-gui.sh || status=1
 exit $status

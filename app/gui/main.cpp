@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The window program: one instance per user and settings folder, the data-file cache and the log
 // before any window, then the main window.
+#include "TestScript.h"
+
 #include "ui/dialogs/FileDialogs.h"
 #include "ui/dialogs/MainWindowDialogs.h"
 #include "ui/grids/ChromGridPage.h"
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
                              std::fprintf(stderr, "sorvane: %s\n", line.c_str());
                              window.BringToFront();
                          });
+        ui::StartTestScript(window, *grid); // only with SORVANE_TEST_SCRIPT set (tests)
         window.show();
         code = QApplication::exec();
     }
