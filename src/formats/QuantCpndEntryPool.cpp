@@ -83,6 +83,34 @@ void TQuant_CpndEntryRef::UnlinkIstd() {
     }
 }
 
+// --- TQuant_LevelValuesRef --------------------------------------------------------------------
+
+namespace {
+const std::shared_ptr<const detail::LevelValuesNode>& ZeroLevels() {
+    static const auto* node = new std::shared_ptr<const detail::LevelValuesNode>(
+        std::make_shared<detail::LevelValuesNode>());
+    return *node;
+}
+} // namespace
+
+TQuant_LevelValuesRef::TQuant_LevelValuesRef() : node_(ZeroLevels()) {}
+
+TQuant_LevelValuesRef& TQuant_LevelValuesRef::operator=(const TQuant_LevelValues& values) {
+    auto node = std::make_shared<detail::LevelValuesNode>();
+    node->values = values;
+    node_ = std::move(node);
+    return *this;
+}
+
+TQuant_LevelValues& TQuant_LevelValuesRef::Edit() {
+    if (node_->pooled || node_.use_count() > 1) {
+        auto copy = std::make_shared<detail::LevelValuesNode>();
+        copy->values = node_->values;
+        node_ = std::move(copy);
+    }
+    return const_cast<detail::LevelValuesNode&>(*node_).values;
+}
+
 // --- TQuant_CpndEntryPool ---------------------------------------------------------------------
 
 TQuant_CpndEntryPool& TQuant_CpndEntryPool::Program() {
@@ -178,6 +206,42 @@ NodePtr TQuant_CpndEntryPool::Linked(const NodePtr& base, const NodePtr& istdBas
     made->istdBase = istdBase;
     slot = made;
     return made;
+}
+
+TQuant_LevelValuesRef TQuant_CpndEntryPool::SharedLevelValues(std::size_t position,
+                                                             const TQuant_LevelValues& values) {
+    const std::lock_guard lock(mutex_);
+    if (position < levelHints_.size() && levelHints_[position] != nullptr &&
+        levelHints_[position]->values == values) {
+        return TQuant_LevelValuesRef(levelHints_[position]);
+    }
+    const std::span<const std::uint8_t> raw(reinterpret_cast<const std::uint8_t*>(values.data()),
+                                            sizeof values);
+    const std::uint64_t hash = HashBytes(raw, 0);
+    std::shared_ptr<const detail::LevelValuesNode> node;
+    const auto [first, last] = levelValues_.equal_range(hash);
+    for (auto it = first; it != last && node == nullptr; ++it) {
+        auto candidate = it->second.lock();
+        if (candidate != nullptr && candidate->values == values) {
+            node = std::move(candidate);
+        }
+    }
+    if (node == nullptr) {
+        if (levelValues_.size() >= levelPurgeAt_) {
+            std::erase_if(levelValues_, [](const auto& kv) { return kv.second.expired(); });
+            levelPurgeAt_ = std::max<std::size_t>(1024, 2 * levelValues_.size());
+        }
+        auto made = std::make_shared<detail::LevelValuesNode>();
+        made->values = values;
+        made->pooled = true;
+        node = made;
+        levelValues_.emplace(hash, node);
+    }
+    if (position >= levelHints_.size()) {
+        levelHints_.resize(position + 1);
+    }
+    levelHints_[position] = node;
+    return TQuant_LevelValuesRef(std::move(node));
 }
 
 std::size_t TQuant_CpndEntryPool::LiveEntries() const {

@@ -11,6 +11,7 @@
 // entry is shared too: one per pair (entry, internal standard's entry).
 #include "formats/QuantCpndEntry.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,35 @@ namespace sorvane {
 
 class BinaryReader;
 class TQuant_CpndEntryPool;
+
+// A results record's values per calibration level (its `rf`): files of one calibration carry the
+// same ones, so they are shared like the entries.  Reads through `[]` / `*`, writes through
+// `Edit`, which copies first when the values are shared.  A default reference holds zeros.
+using TQuant_LevelValues = std::array<double, QUANT_NUM_CALIB_LEVELS>;
+
+namespace detail {
+struct LevelValuesNode {
+    TQuant_LevelValues values{};
+    bool pooled = false;
+};
+} // namespace detail
+
+class TQuant_LevelValuesRef {
+  public:
+    TQuant_LevelValuesRef();
+    explicit TQuant_LevelValuesRef(std::shared_ptr<const detail::LevelValuesNode> node)
+        : node_(std::move(node)) {}
+    TQuant_LevelValuesRef& operator=(const TQuant_LevelValues& values);
+
+    const TQuant_LevelValues& operator*() const { return node_->values; }
+    double operator[](std::size_t i) const { return node_->values[i]; }
+    static constexpr std::size_t size() { return QUANT_NUM_CALIB_LEVELS; }
+    TQuant_LevelValues& Edit();
+    bool SharesWith(const TQuant_LevelValuesRef& other) const { return node_ == other.node_; }
+
+  private:
+    std::shared_ptr<const detail::LevelValuesNode> node_;
+};
 
 namespace detail {
 // An entry as shared: pooled ones are never changed once handed out.  A linked entry holds the
@@ -103,6 +133,10 @@ class TQuant_CpndEntryPool {
     Linked(const std::shared_ptr<const detail::CpndEntryNode>& base,
            const std::shared_ptr<const detail::CpndEntryNode>& istdBase);
 
+    // The shared level values equal to `values`, for record `position` of a file (the values
+    // of that position in the last file are compared first).
+    TQuant_LevelValuesRef SharedLevelValues(std::size_t position, const TQuant_LevelValues& values);
+
     // Distinct entries alive in the pool (unlinked and linked).
     std::size_t LiveEntries() const;
 
@@ -136,6 +170,10 @@ class TQuant_CpndEntryPool {
         linked_;
     std::vector<Hint> hints_;
     std::size_t purgeAt_ = 1024;
+    std::unordered_multimap<std::uint64_t, std::weak_ptr<const detail::LevelValuesNode>>
+        levelValues_;
+    std::vector<std::shared_ptr<const detail::LevelValuesNode>> levelHints_;
+    std::size_t levelPurgeAt_ = 1024;
 };
 
 } // namespace sorvane

@@ -146,6 +146,7 @@ void TQuant_RsltFile_MemMap::ReadFixed(BinaryReader& br, QuantLayout layout) {
                 rec->rslt.ReadPre_D_00_00_Format(br);
             }
         }
+        rec->rslt.rf = entryPool->SharedLevelValues(position, *rec->rslt.rf);
         const std::uint64_t entrySize = layout == QuantLayout::L2002
                                             ? TQuant_CpndEntry_2002::GetSize()
                                             : TQuant_CpndEntry_PRE_D_00_00::GetSize();
@@ -216,6 +217,7 @@ void TQuant_RsltFile_MemMap::Serialize(BinaryReader& ar, int nVersion) {
             [nVersion](BinaryReader& r, TQuant_CpndEntry& e) { e.Serialize(r, nVersion); });
         locationOffsets_.push_back(ar.Position() + kLocationOffsetInResults);
         rec->rslt.Serialize(ar, nVersion);
+        rec->rslt.rf = entryPool->SharedLevelValues(static_cast<std::size_t>(i), *rec->rslt.rf);
         mainResults.push_back(std::move(rec));
     }
     const std::uint64_t hitsAt = ar.Position();

@@ -85,7 +85,8 @@ struct TQuant_Results {
     std::array<double, 3> qual_ratio_hi{};
     std::array<double, 3> coeff{};
     double rho = 0;
-    std::array<double, QUANT_NUM_CALIB_LEVELS> rf{};
+    // Shared with the records of the same values (TQuant_LevelValuesRef; write through Edit()).
+    TQuant_LevelValuesRef rf;
     double istdResponse = 0;
     std::int16_t istdCpndLocation = 0; // index in mainResults of the ISTD; negative = none
     std::uint32_t adjustedExpRt = 0;   // ms

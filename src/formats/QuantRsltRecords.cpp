@@ -3,6 +3,8 @@
 #include "formats/ArchiveIo.h"
 #include "formats/QuantRsltFile.h"
 
+#include <type_traits>
+
 namespace sorvane {
 namespace {
 using archive::Io;
@@ -48,7 +50,11 @@ template <class Ar, class R> void SerializeResultFields(Ar& ar, R& r, int v) {
     Io(ar, r.qual_ratio_hi, v);
     Io(ar, r.coeff, v);
     Io(ar, r.rho, v);
-    Io(ar, r.rf, v);
+    if constexpr (std::is_const_v<R>) {
+        Io(ar, *r.rf, v);
+    } else {
+        Io(ar, r.rf.Edit(), v);
+    }
     Io(ar, r.istdResponse, v);
     Io(ar, r.istdCpndLocation, v);
     Io(ar, r.adjustedExpRt, v);

@@ -51,6 +51,7 @@ TEST(QuantCpndEntryPool, FilesOfOneCalibrationShareEveryEntryAndSaveByteForByte)
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_TRUE(a->mainResults[i]->dbEntry.SharesWith(b->mainResults[i]->dbEntry)) << i;
         EXPECT_TRUE(a->mainResults[i]->dbEntry.Pooled()) << i;
+        EXPECT_TRUE(a->mainResults[i]->rslt.rf.SharesWith(b->mainResults[i]->rslt.rf)) << i;
     }
     // Linked to its internal standard's entry, with the RRFs against it.
     const TQuant_CpndEntry& linked = *b->mainResults[1]->dbEntry;
@@ -120,6 +121,11 @@ TEST(QuantCpndEntryPool, AnEditChangesOnlyTheRecordEdited) {
     EXPECT_EQ(b->mainResults[2]->dbEntry->compound_name, "Toluene");
     EXPECT_EQ(b->SaveToMemory(), bytes);
     EXPECT_EQ(a->SaveToMemory(), ResultsBytes(1000, "Renamed"));
+
+    // The results' level values likewise.
+    a->mainResults[3]->rslt.rf.Edit()[0] = 42;
+    EXPECT_NE(b->mainResults[3]->rslt.rf[0], 42);
+    EXPECT_EQ(b->SaveToMemory(), bytes);
 
     // A record copied from another shares its entry until one of them is written to.
     TQuant_RsltFile_Rec copy;
