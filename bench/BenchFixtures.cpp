@@ -119,10 +119,10 @@ const LargeDemoSet& YearDemo(int samples) {
         const double needed = 1.25e6 * samples;
         const auto space = fs::space(FixtureRoot());
         if (static_cast<double>(space.available) < needed) {
-            throw platform::FileError(root, root + ": " + std::to_string(needed / 1e9).substr(0, 4) +
-                                                " GB needed for the fixture, " +
-                                                std::to_string(space.available / 1000000000) +
-                                                " GB free");
+            throw platform::FileError(
+                root, root + ": " + std::to_string(needed / 1e9).substr(0, 4) +
+                          " GB needed for the fixture, " +
+                          std::to_string(space.available / 1000000000) + " GB free");
         }
         fs::remove_all(root);
         demo::DemoOptions options;

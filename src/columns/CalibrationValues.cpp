@@ -144,7 +144,8 @@ double SurrogateRecovery(const TDataCompound& dc) {
 
 std::string UserDefString(const TDataCompound& dc, int index) {
     const TQuant_RsltFile_Rec* rec = dc.Compound();
-    return rec ? rec->dbEntry->aux.userDefString.at(static_cast<std::size_t>(index)) : std::string();
+    return rec ? rec->dbEntry->aux.userDefString.at(static_cast<std::size_t>(index))
+               : std::string();
 }
 
 double KovatsIndex(const TDataCompound& dc) {

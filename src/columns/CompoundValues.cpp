@@ -47,7 +47,8 @@ std::string CompoundName(const TDataCompound& dc) {
 }
 
 double ExpRetentionTime(const TDataCompound& dc) {
-    return Real(dc, [](const auto& r) { return r.dbEntry->target_signal.actual_rt / kMsPerMinute; });
+    return Real(dc,
+                [](const auto& r) { return r.dbEntry->target_signal.actual_rt / kMsPerMinute; });
 }
 
 double CorrExpRetentionTime(const TDataCompound& dc) {

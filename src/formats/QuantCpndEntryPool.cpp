@@ -209,7 +209,7 @@ NodePtr TQuant_CpndEntryPool::Linked(const NodePtr& base, const NodePtr& istdBas
 }
 
 TQuant_LevelValuesRef TQuant_CpndEntryPool::SharedLevelValues(std::size_t position,
-                                                             const TQuant_LevelValues& values) {
+                                                              const TQuant_LevelValues& values) {
     const std::lock_guard lock(mutex_);
     if (position < levelHints_.size() && levelHints_[position] != nullptr &&
         levelHints_[position]->values == values) {

@@ -28,7 +28,8 @@ Bytes ResultsBytes(double istdLevelResponse = 1000, const std::string& name2 = "
         if (k == 2) {
             e.compound_name = name2;
         }
-        rec->rslt = fixtures::SampleResults(k, static_cast<std::int16_t>(k == 0 || k == 3 ? -1 : 0));
+        rec->rslt =
+            fixtures::SampleResults(k, static_cast<std::int16_t>(k == 0 || k == 3 ? -1 : 0));
         m.mainResults.push_back(std::move(rec));
     }
     m.alternateHits.push_back(fixtures::SampleHit(10));
@@ -73,11 +74,13 @@ TEST(QuantCpndEntryPool, OnlyIdenticalBytesAreShared) {
         std::vector<bool> shared; // per compound, with the first file
     };
     const Case cases[] = {
-        {"another name for compound 2", ResultsBytes(1000, "Toluene-d8"),
+        {"another name for compound 2",
+         ResultsBytes(1000, "Toluene-d8"),
          {true, true, false, true}},
         // The internal standard's levels differ: its entry, and the links of the compounds
         // that divide by it, are its own; compound 3 (no internal standard) is still shared.
-        {"another calibration of the internal standard", ResultsBytes(1100),
+        {"another calibration of the internal standard",
+         ResultsBytes(1100),
          {false, false, false, true}},
     };
     for (const Case& c : cases) {

@@ -96,7 +96,7 @@ TEST(QuantRsltFile, A2009FileSavedAgainIsByteIdentical) {
     Fill(source, 3);
     source.header.nResults = 7; // the header count is kept as it stands, not recomputed
     source.header.env.internalVersionNum = 2009;
-    source.header.env.title = std::string(300, 'T');              // long form of the archive string
+    source.header.env.title = std::string(300, 'T'); // long form of the archive string
     source.mainResults[0]->dbEntry.Edit().compound_name = "\U0001F600x"; // a surrogate pair
     source.Save();
     const Bytes first = test::ReadBytes(dir / "VOC.res");

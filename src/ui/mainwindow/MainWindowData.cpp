@@ -110,9 +110,7 @@ void TfmMain::UpdateData() {
     mmLog->setUpdatesEnabled(false);
     TColumnModelLink link;
     link.CompoundNames = &Columns.CompoundNames;
-    link.FindColumn = [this](TGridColumnType type) -> TSortColumn* {
-        return Columns.Find(type);
-    };
+    link.FindColumn = [this](TGridColumnType type) -> TSortColumn* { return Columns.Find(type); };
     const std::vector<std::string> shownNames = Columns.CompoundNames;
     auto fresh = std::make_unique<TData>(path, utf8(methPath_), cache_, link);
     rebuildDirectory();

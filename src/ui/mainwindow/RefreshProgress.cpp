@@ -44,8 +44,7 @@ void RefreshProgress::report(std::size_t done, std::size_t total) {
         dialog->setAutoClose(false);
         dialog->setAutoReset(false);
         // Escape rejects the dialog; the Cancel button (and closing it) cancels it.
-        QObject::connect(dialog, &QProgressDialog::canceled, dialog,
-                         [this] { cancelled_ = true; });
+        QObject::connect(dialog, &QProgressDialog::canceled, dialog, [this] { cancelled_ = true; });
         QObject::connect(dialog, &QDialog::rejected, dialog, [this] { cancelled_ = true; });
         dialog_ = dialog;
         dialog->setRange(0, static_cast<int>(total));
