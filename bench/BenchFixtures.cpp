@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 namespace sorvane::bench {
@@ -89,6 +90,8 @@ const LargeDemoSet& LargeDemo() {
         options.samples = 200;
         options.compounds = 100;
         LargeDemoSet s;
+        s.samples = 200;
+        s.compounds = 100;
         if (!Complete(root + ".complete")) {
             demo::GenerateDemoSet(root, options);
             MarkComplete(root + ".complete");
@@ -101,6 +104,63 @@ const LargeDemoSet& LargeDemo() {
         return s;
     }();
     return set;
+}
+
+const LargeDemoSet& YearDemo(int samples) {
+    static std::vector<std::unique_ptr<LargeDemoSet>> made;
+    for (const auto& set : made) {
+        if (set->samples == samples) {
+            return *set;
+        }
+    }
+    const std::string root = FixtureRoot() + "/demo-" + std::to_string(samples) + "x400";
+    if (!Complete(root + ".complete")) {
+        // 1.15 MB per run (results 472 KB, DATA.MS 644 KB), and a tenth more to spare.
+        const double needed = 1.25e6 * samples;
+        const auto space = fs::space(FixtureRoot());
+        if (static_cast<double>(space.available) < needed) {
+            throw platform::FileError(
+                root, root + ": " + std::to_string(needed / 1e9).substr(0, 4) +
+                          " GB needed for the fixture, " +
+                          std::to_string(space.available / 1000000000) + " GB free");
+        }
+        fs::remove_all(root);
+        demo::DemoOptions options;
+        options.samples = samples;
+        options.compounds = 400;
+        demo::GenerateDemoSet(root, options);
+        MarkComplete(root + ".complete");
+    }
+    auto set = std::make_unique<LargeDemoSet>();
+    set->samples = samples;
+    set->compounds = 400;
+    set->method = root + "/VOCPAH.M";
+    set->data = root + "/data";
+    set->columns = root + "/settings/Default.col";
+    set->files = FilesUnder(set->data);
+    set->files.push_back(set->method + "/qdb.mth");
+    made.push_back(std::move(set));
+    return *made.back();
+}
+
+std::vector<std::string> FilesReadByOpen(const LargeDemoSet& set) {
+    std::vector<std::string> files;
+    for (const std::string& f : set.files) {
+        if (fs::path(f).filename() != "DATA.MS") {
+            files.push_back(f);
+        }
+    }
+    return files;
+}
+
+double ResultsFileBytes(const LargeDemoSet& set) {
+    double bytes = 0;
+    for (const std::string& f : set.files) {
+        if (fs::path(f).extension() == ".res") {
+            bytes += static_cast<double>(fs::file_size(f));
+        }
+    }
+    return bytes;
 }
 
 const std::string& LargeDataMs() {

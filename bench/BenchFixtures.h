@@ -18,6 +18,8 @@ namespace sorvane::bench {
 std::string FixtureRoot();
 
 struct LargeDemoSet {
+    int samples = 0;
+    int compounds = 0;
     std::string method;             // the method folder (*.M)
     std::string data;               // the folder of the data folders
     std::string columns;            // Default.col
@@ -25,6 +27,15 @@ struct LargeDemoSet {
 };
 // The demo set of 200 runs and 100 compounds.
 const LargeDemoSet& LargeDemo();
+
+// The demo set of `samples` runs and 400 compounds (a year of runs: 2,000 give 944 MB of results
+// files and 2.2 GB in all), made on first use.  Throws platform::FileError naming the fixture
+// folder when its disk has not the room for it.
+const LargeDemoSet& YearDemo(int samples);
+// The files an open reads (results, INI files and the method's database; the DATA.MS files are
+// mapped, not read), and the bytes of the results files alone.
+std::vector<std::string> FilesReadByOpen(const LargeDemoSet& set);
+double ResultsFileBytes(const LargeDemoSet& set);
 
 // An MS data file of about 40 MB (20,000 scans of 500 points).
 const std::string& LargeDataMs();

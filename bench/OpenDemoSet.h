@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
-// The large demo set opened against its method, with the column model of its Default.col (the
-// default selection when the set comes without one), not yet refreshed.  Shared by the data-set
-// and the grid benchmarks.
+// A demo set (the large one unless told) opened against its method, with the column model of its
+// Default.col (the default selection when the set comes without one), not yet refreshed.  Shared by
+// the data-set and the grid benchmarks.
 #include "BenchFixtures.h"
 
 #include "columns/Columns.h"
@@ -23,8 +23,8 @@ struct OpenDemoSet {
     TColumns columns;
     std::unique_ptr<TData> data;
 
-    OpenDemoSet() {
-        const LargeDemoSet& demo = LargeDemo();
+    OpenDemoSet() : OpenDemoSet(LargeDemo()) {}
+    explicit OpenDemoSet(const LargeDemoSet& demo) {
         if (!platform::FileExists(demo.columns)) {
             columns.Init();
         } else if (!columns.LoadFromFile(demo.columns)) {

@@ -103,5 +103,67 @@ void BM_TargetProcessOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_TargetProcessOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+struct ProcessFigures {
+    double cpu = 0;  // median
+    double wall = 0; // median
+    double peak = 0; // largest
+};
+
+// Target 13: a year of runs, 2,000 x 400 and 4,000 x 400, opened by `sorvane-cli dataset` against
+// `cat` of the files the open reads (results, INI files, the database), three alternate runs
+// each.  Counters: year_cpu_ratio (the 2,000 set's median CPU time / cat's), year_memory_ratio
+// (its peak memory / the bytes of its results files), growth_cpu_ratio and growth_memory_ratio
+// (the 4,000 set against the 2,000 set).  Generating the sets (once) takes a few minutes and
+// 6.7 GB of disk.
+void BM_TargetYearOpen(benchmark::State& state) {
+    const LargeDemoSet* sets[] = {&YearDemo(2000), &YearDemo(4000)};
+    ProcessFigures cli[2], cat[2];
+    double resultBytes[2] = {};
+    for (auto _ : state) {
+        std::vector<double> cliCpu[2], cliWall[2], catCpu[2], catWall[2];
+        for (int k = 0; k < 2; ++k) {
+            resultBytes[k] = ResultsFileBytes(*sets[k]);
+        }
+        for (int round = 0; round < 4; ++round) {
+            for (int k = 0; k < 2; ++k) {
+                std::vector<std::string> catArgs{"cat"};
+                const std::vector<std::string> read = FilesReadByOpen(*sets[k]);
+                catArgs.insert(catArgs.end(), read.begin(), read.end());
+                const ChildRun c = RunChild(catArgs);
+                const ChildRun s = RunChild({SORVANE_CLI_PATH, "dataset", "--data", sets[k]->data,
+                                             "--method", sets[k]->method});
+                if (round == 0) {
+                    continue; // the page cache warm
+                }
+                catCpu[k].push_back(c.cpu);
+                catWall[k].push_back(c.wall);
+                cliCpu[k].push_back(s.cpu);
+                cliWall[k].push_back(s.wall);
+                cli[k].peak = std::max(cli[k].peak, s.peakBytes);
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            cli[k].cpu = Median(cliCpu[k]);
+            cli[k].wall = Median(cliWall[k]);
+            cat[k].cpu = Median(catCpu[k]);
+            cat[k].wall = Median(catWall[k]);
+        }
+    }
+    state.counters["year_cpu_ratio"] = cli[0].cpu / cat[0].cpu;
+    state.counters["year_memory_ratio"] = cli[0].peak / resultBytes[0];
+    state.counters["growth_cpu_ratio"] = cli[1].cpu / cli[0].cpu;
+    state.counters["growth_memory_ratio"] = cli[1].peak / cli[0].peak;
+    state.counters["cli_cpu_s"] = cli[0].cpu;
+    state.counters["cli_wall_s"] = cli[0].wall;
+    state.counters["cli_peak_bytes"] = cli[0].peak;
+    state.counters["cat_cpu_s"] = cat[0].cpu;
+    state.counters["cat_wall_s"] = cat[0].wall;
+    state.counters["cli4000_cpu_s"] = cli[1].cpu;
+    state.counters["cli4000_wall_s"] = cli[1].wall;
+    state.counters["cli4000_peak_bytes"] = cli[1].peak;
+    state.counters["result_bytes"] = resultBytes[0];
+}
+BENCHMARK(BM_TargetYearOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 } // namespace sorvane::bench

@@ -166,6 +166,37 @@ def main():
                ("unchanged refresh with workers / one thread", r["refresh_ratio"], 0.25)]
            if r else [])
 
+    # 13. A year of runs (2,000 x 400) as a whole process: CPU / cat of the files it reads, peak
+    # memory / results bytes; 4,000 x 400 against 2,000 x 400.
+    r = runs.get("BM_TargetYearOpen")
+    if r:
+        print(f"  target 13 medians of 3, 2,000 x 400: sorvane-cli dataset {r['cli_cpu_s']:.2f} s "
+              f"CPU ({r['cli_wall_s']:.2f} s wall), peak {r['cli_peak_bytes'] / 1e6:.0f} MB "
+              f"for {r['result_bytes'] / 1e6:.0f} MB of results; cat {r['cat_cpu_s']:.2f} s CPU "
+              f"({r['cat_wall_s']:.2f} s wall); 4,000 x 400: {r['cli4000_cpu_s']:.2f} s CPU "
+              f"({r['cli4000_wall_s']:.2f} s wall), peak {r['cli4000_peak_bytes'] / 1e6:.0f} MB")
+    target(13, [("2,000 x 400 process CPU time / cat", r["year_cpu_ratio"], 1.5),
+                ("2,000 x 400 peak memory / results bytes", r["year_memory_ratio"], 0.5),
+                ("4,000 x 400 / 2,000 x 400 CPU time", r["growth_cpu_ratio"], 2.1),
+                ("4,000 x 400 / 2,000 x 400 peak memory", r["growth_memory_ratio"], 2.1)]
+           if r else [])
+
+    # 14. The window over 2,000 x 400: the data grid's rebuild / the open alone; one page of
+    # the chromatogram grid within a 60 Hz frame.
+    g = runs.get("BM_TargetYearGridRebuild")
+    c = runs.get("BM_TargetYearChromPage")
+    if g:
+        print(f"  target 14 2,000 x 400: open {g['open_s']:.2f} s CPU, data grid rebuild "
+              f"{g['rebuild_s']:.2f} s CPU ({int(g['rows'])} rows x {int(g['columns'])} columns)")
+    parts = []
+    if g:
+        parts.append(("data grid rebuild / open", g["rebuild_open_ratio"], 2.0))
+    if c:
+        parts.append((f"chromatogram page of {int(c['pictures'])} pictures / 16.7 ms",
+                      c["paint_s"] / 0.0167, 1.0))
+    target(14, parts, absent([("BM_TargetYearGridRebuild", "rebuild_open_ratio"),
+                              ("BM_TargetYearChromPage", "paint_s")]))
+
     print("\n".join(lines))
 
 

@@ -80,7 +80,7 @@ void CheckReadable(const TDataFile& f, int compound) {
     }
     const std::int16_t m = f.QuantRes->obj()
                                .mainResults[static_cast<std::size_t>(compound - 1)]
-                               ->dbEntry.target_signal.mz;
+                               ->dbEntry->target_signal.mz;
     for (const TXFDataMs* ms : {static_cast<const TXFDataMs*>(f.DataMs.get()),
                                 static_cast<const TXFDataMs*>(f.DataSimMs.get())}) {
         const bool used = (ms == f.DataSimMs.get()) ==

@@ -99,7 +99,7 @@ ordered_json ResultsJson(const TQuant_RsltFile_MemMap& m) {
     for (std::size_t i = 0; i < m.mainResults.size(); ++i) {
         const TQuant_RsltFile_Rec& r = *m.mainResults[i];
         const TQuant_Single_Hit& h = r.rslt.primaryHit;
-        ordered_json c = EntryJson(i, r.dbEntry);
+        ordered_json c = EntryJson(i, *r.dbEntry);
         c["istdCpndLocation"] = r.rslt.istdCpndLocation;
         c["tgt_rt"] = h.tgt_rt;
         c["response"] = Real(h.response);
@@ -112,8 +112,8 @@ ordered_json ResultsJson(const TQuant_RsltFile_MemMap& m) {
         c["qValueChemStation"] = h.qValueChemStation;
         c["qValue"] = h.qValue;
         c["rrf"] = Real(h.rrf);
-        c["AvgRRF"] = Real(r.dbEntry.AvgRRF);
-        c["StdRRF"] = Real(r.dbEntry.StdRRF);
+        c["AvgRRF"] = Real(r.dbEntry->AvgRRF);
+        c["StdRRF"] = Real(r.dbEntry->StdRRF);
         compounds.push_back(c);
     }
     return {{"layout", LayoutName(m.LoadedLayout)},

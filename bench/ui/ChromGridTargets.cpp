@@ -92,7 +92,7 @@ int ExtractVisible(ui::TChromGrid& grid, TSignal& signal) {
             if (!m.IsPictureCell(index) || rec == nullptr || !dc.DataFile->DataMs->IsLoaded()) {
                 continue;
             }
-            const auto& e = rec->dbEntry;
+            const auto& e = *rec->dbEntry;
             const TChromSignal s = m.SignalOfRow(r + 1);
             const int mz = s == TChromSignal::Target
                                ? ChromTargetIon(e.target_signal.mz)

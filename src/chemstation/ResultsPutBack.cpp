@@ -35,7 +35,7 @@ bool KeepsNewResult(const TQuant_RsltFile_Rec& record, std::size_t position,
     if (Chosen(position, compoundList, selectedCompounds)) {
         return true;
     }
-    const TQuant_CpndEntry* istd = record.dbEntry.istd;
+    const TQuant_CpndEntry* istd = record.dbEntry->istd;
     return istd != nullptr && Chosen(istd->sequentialRecordNumber, compoundList, selectedCompounds);
 }
 
@@ -49,7 +49,7 @@ int PutBackUnchosenResults(TQuant_RsltFile_MemMap& results, const TResultRecordC
             continue;
         }
         record.Clone(*old[p]);
-        record.dbEntry.istd = nullptr; // relinked below from the old istdCpndLocation
+        record.dbEntry.UnlinkIstd(); // relinked below from the old istdCpndLocation
         ++putBack;
     }
     results.SetIstds();

@@ -19,7 +19,7 @@ TResultRecordCopies CopyResultRecords(const TQuant_RsltFile_MemMap& results);
 
 // Whether record `position` (0-based compound index) keeps its new result.  `compoundList`
 // holds 1-based compound numbers; when it is empty, `selectedCompounds` (bit i = compound index
-// i) decides instead.  The internal standard is the record's `dbEntry.istd` link (SetIstds); its
+// i) decides instead.  The internal standard is the record's `dbEntry->istd` link (SetIstds); its
 // `sequentialRecordNumber` is the internal standard's compound index.
 bool KeepsNewResult(const TQuant_RsltFile_Rec& record, std::size_t position,
                     const std::vector<int>& compoundList,

@@ -14,20 +14,20 @@ namespace sorvane::values {
 
 double AverageRelativeResponse(const TDataCompound& dc) {
     const TQuant_RsltFile_Rec* rec = dc.Compound();
-    return rec ? rec->dbEntry.AvgRRF : kMissingDbl;
+    return rec ? rec->dbEntry->AvgRRF : kMissingDbl;
 }
 
 double StdDevRelativeResponse(const TDataCompound& dc) {
     const TQuant_RsltFile_Rec* rec = dc.Compound();
-    return rec ? rec->dbEntry.StdRRF : kMissingDbl;
+    return rec ? rec->dbEntry->StdRRF : kMissingDbl;
 }
 
 double PercStdDevRelativeResponse(const TDataCompound& dc) {
     const TQuant_RsltFile_Rec* rec = dc.Compound();
-    if (!rec || rec->dbEntry.AvgRRF == 0) {
+    if (!rec || rec->dbEntry->AvgRRF == 0) {
         return kMissingDbl;
     }
-    return rec->dbEntry.StdRRF / rec->dbEntry.AvgRRF * 100.0;
+    return rec->dbEntry->StdRRF / rec->dbEntry->AvgRRF * 100.0;
 }
 
 std::string CurveFit(const TDataCompound& dc) {
@@ -36,7 +36,7 @@ std::string CurveFit(const TDataCompound& dc) {
         return {};
     }
     static constexpr const char* kNames[] = {"Lin", "Avg", "LinOrg", "Qdr", "QdrOrg"};
-    const unsigned fit = rec->dbEntry.curvefit_type & 0x7u;
+    const unsigned fit = rec->dbEntry->curvefit_type & 0x7u;
     return fit < std::size(kNames) ? std::string(kNames[fit]) : std::to_string(fit);
 }
 
@@ -46,7 +46,7 @@ std::string CurveWeighing(const TDataCompound& dc) {
         return {};
     }
     static constexpr const char* kNames[] = {"1", "1/x", "1/xx", "3"};
-    return kNames[(rec->dbEntry.curvefit_type >> 3) & 0x3u];
+    return kNames[(rec->dbEntry->curvefit_type >> 3) & 0x3u];
 }
 
 double CurveQdrTerm(const TDataCompound& dc) {
@@ -104,10 +104,10 @@ std::vector<Point> CountingLevels(const TQuant_CpndEntry& entry) {
 
 double R2(const TDataCompound& dc) {
     const TQuant_RsltFile_Rec* rec = dc.Compound();
-    if (!rec || (rec->dbEntry.istd_peak_ >= 1 && rec->dbEntry.istd_peak_ <= 999)) {
+    if (!rec || (rec->dbEntry->istd_peak_ >= 1 && rec->dbEntry->istd_peak_ <= 999)) {
         return kMissingDbl;
     }
-    const std::vector<Point> points = CountingLevels(rec->dbEntry);
+    const std::vector<Point> points = CountingLevels(*rec->dbEntry);
     if (points.empty()) {
         return kMissingDbl;
     }
@@ -129,7 +129,7 @@ double R2(const TDataCompound& dc) {
 
 double AuxRep(const TDataCompound& dc, int index) {
     const TQuant_RsltFile_Rec* rec = dc.Compound();
-    return rec ? rec->dbEntry.aux.auxRep.at(static_cast<std::size_t>(index)) : kMissingDbl;
+    return rec ? rec->dbEntry->aux.auxRep.at(static_cast<std::size_t>(index)) : kMissingDbl;
 }
 
 double SurrogateRecovery(const TDataCompound& dc) {
@@ -137,14 +137,15 @@ double SurrogateRecovery(const TDataCompound& dc) {
     if (!rec) {
         return kMissingDbl;
     }
-    const double t = rec->dbEntry.aux.auxRep[0];
+    const double t = rec->dbEntry->aux.auxRep[0];
     const double c = rec->rslt.primaryHit.determined_amt;
     return (t > 0 && c > 0) ? c / t * 100.0 : kMissingDbl;
 }
 
 std::string UserDefString(const TDataCompound& dc, int index) {
     const TQuant_RsltFile_Rec* rec = dc.Compound();
-    return rec ? rec->dbEntry.aux.userDefString.at(static_cast<std::size_t>(index)) : std::string();
+    return rec ? rec->dbEntry->aux.userDefString.at(static_cast<std::size_t>(index))
+               : std::string();
 }
 
 double KovatsIndex(const TDataCompound& dc) {

@@ -101,7 +101,7 @@ void Draw(const TDataCompound& cell, TChromSignal signal, TSignal& buffer, TChro
     if (rec == nullptr) {
         return;
     }
-    const TQuant_CpndEntry& entry = rec->dbEntry;
+    const TQuant_CpndEntry& entry = *rec->dbEntry;
     const std::int16_t m = entry.target_signal.mz;
     const std::int64_t rt = entry.target_signal.actual_rt;
     const std::int64_t t0 = rt - RoundMs(entry.rt_d_left * 60000.0);

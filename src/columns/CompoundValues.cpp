@@ -43,11 +43,12 @@ template <class Get> std::string Text(const TDataCompound& dc, Get get) {
 } // namespace
 
 std::string CompoundName(const TDataCompound& dc) {
-    return Text(dc, [](const auto& r) { return r.dbEntry.compound_name; });
+    return Text(dc, [](const auto& r) { return r.dbEntry->compound_name; });
 }
 
 double ExpRetentionTime(const TDataCompound& dc) {
-    return Real(dc, [](const auto& r) { return r.dbEntry.target_signal.actual_rt / kMsPerMinute; });
+    return Real(dc,
+                [](const auto& r) { return r.dbEntry->target_signal.actual_rt / kMsPerMinute; });
 }
 
 double CorrExpRetentionTime(const TDataCompound& dc) {
@@ -64,7 +65,7 @@ double PercentDeltaRetentionTime(const TDataCompound& dc) {
         return kMissingDbl;
     }
     const double e = rec->rslt.adjustedExpRt;
-    const double a = rec->dbEntry.target_signal.actual_rt;
+    const double a = rec->dbEntry->target_signal.actual_rt;
     return (e > 0 && a > 0) ? (a - e) / e * 100.0 : kMissingDbl;
 }
 
@@ -74,7 +75,7 @@ double AccuracyRetentionTime(const TDataCompound& dc) {
         return kMissingDbl;
     }
     const double e = rec->rslt.adjustedExpRt;
-    const double a = rec->dbEntry.target_signal.actual_rt;
+    const double a = rec->dbEntry->target_signal.actual_rt;
     return (e > 0 && a > 0) ? a / e * 100.0 : kMissingDbl;
 }
 
@@ -88,11 +89,11 @@ double RelativeRetentionTime(const TDataCompound& dc) {
 }
 
 std::int32_t Index(const TDataCompound& dc) {
-    return Int(dc, [](const auto& r) { return r.dbEntry.sequentialRecordNumber + 1; });
+    return Int(dc, [](const auto& r) { return r.dbEntry->sequentialRecordNumber + 1; });
 }
 
 std::int32_t IsIstd(const TDataCompound& dc) {
-    return Int(dc, [](const auto& r) { return r.dbEntry.istd_peak_; });
+    return Int(dc, [](const auto& r) { return r.dbEntry->istd_peak_; });
 }
 
 std::int32_t Istd(const TDataCompound& dc) {
@@ -112,7 +113,7 @@ double RelativeResponse(const TDataCompound& dc) {
 }
 
 std::int32_t ResponseAsHeight(const TDataCompound& dc) {
-    return Int(dc, [](const auto& r) { return r.dbEntry.quantByHeight; });
+    return Int(dc, [](const auto& r) { return r.dbEntry->quantByHeight; });
 }
 
 double Concentration(const TDataCompound& dc) {
@@ -125,7 +126,7 @@ double FinalConcentration(const TDataCompound& dc) {
         return kMissingDbl;
     }
     double v = rec->rslt.primaryHit.determined_amt;
-    if (!IsInternalStandard(rec->dbEntry)) {
+    if (!IsInternalStandard(*rec->dbEntry)) {
         const double m = Multiplier(dc);
         const double s = SampleAmount(dc);
         if (m != 0) {
@@ -144,14 +145,14 @@ double ExpectedConcentration(const TDataCompound& dc) {
         return kMissingDbl;
     }
     const int level = dc.Results()->SampleLevelIndex;
-    if (level < 0 || level >= static_cast<int>(rec->dbEntry.calib_level_info.size())) {
+    if (level < 0 || level >= static_cast<int>(rec->dbEntry->calib_level_info.size())) {
         return kMissingDbl;
     }
-    return rec->dbEntry.calib_level_info[static_cast<std::size_t>(level)].conc;
+    return rec->dbEntry->calib_level_info[static_cast<std::size_t>(level)].conc;
 }
 
 std::string ConcentrationUnits(const TDataCompound& dc) {
-    return Text(dc, [](const auto& r) { return r.dbEntry.units_descriptor; });
+    return Text(dc, [](const auto& r) { return r.dbEntry->units_descriptor; });
 }
 
 double IstdConcentration(const TDataCompound& dc) {

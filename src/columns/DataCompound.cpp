@@ -68,8 +68,8 @@ std::string TDataCompound::CompoundNameForIniSection() const {
     if (rec == nullptr) {
         return {};
     }
-    return TXFQuantInf::SectionName(rec->dbEntry.sequentialRecordNumber,
-                                    rec->dbEntry.compound_name);
+    return TXFQuantInf::SectionName(rec->dbEntry->sequentialRecordNumber,
+                                    rec->dbEntry->compound_name);
 }
 
 std::string TDataCompound::GetReview() const {

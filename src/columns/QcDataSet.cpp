@@ -24,14 +24,14 @@ TQcCompound CompoundOf(const TDataCompound& dc) {
         return c;
     }
     c.present = true;
-    c.name = rec->dbEntry.compound_name;
-    c.typeText = rec->dbEntry.aux.cpndType;
-    c.isIstd = rec->dbEntry.istd_peak_ >= 1 && rec->dbEntry.istd_peak_ <= 999;
+    c.name = rec->dbEntry->compound_name;
+    c.typeText = rec->dbEntry->aux.cpndType;
+    c.isIstd = rec->dbEntry->istd_peak_ >= 1 && rec->dbEntry->istd_peak_ <= 999;
     c.response = values::Response(dc);
     c.rtMin = values::RetentionTime(dc);
     c.amount = values::Concentration(dc);
     c.expected = Value(values::ExpectedConcentration(dc));
-    c.spike = rec->dbEntry.aux.auxRep[0];
+    c.spike = rec->dbEntry->aux.auxRep[0];
     c.rsd = Value(values::PercStdDevRelativeResponse(dc));
     const std::int32_t q = values::Qualified(dc);
     c.q = q == kMissingInt ? -1 : q;

@@ -76,6 +76,13 @@ class BinaryReader {
     // Moves to an absolute offset; throws ReadError when it lies past the end.
     void Seek(std::uint64_t offset);
     void Skip(std::uint64_t n) { Seek(pos_ + n); }
+    // The bytes from `begin` to `end` (offsets, `begin` <= `end` <= Size()), valid as long as the
+    // reader.
+    std::span<const std::uint8_t> BytesBetween(std::uint64_t begin, std::uint64_t end) const {
+        return bytes_.subspan(begin, end - begin);
+    }
+    // The bytes from the position to the end.
+    std::span<const std::uint8_t> Rest() const { return bytes_.subspan(pos_); }
     void Reset() { pos_ = 0; }
     const std::string& FileName() const { return fileName_; }
 

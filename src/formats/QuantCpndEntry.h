@@ -204,6 +204,12 @@ struct TQuant_CpndEntry {
                                const TQuant_QDB_MemMap_Pre_D_00_00* pOldMemmap, int iEntryNum);
     void ConvertQuantCmpdEntry(const TQuant_CpndEntry_2002& old);
 
+    // Each level's RF (response / concentration, 0 for an unused level).
+    void ComputeLevelRfs();
+    // Each level's RRF against `istd` (whose RFs must be computed), `AvgRRF` and `StdRRF` over
+    // the used levels; all 0 without `istd`.
+    void ComputeRrfs();
+
     // Copies every stored field and the levels' `rf` / `rrf`; keeps this entry's `istd`,
     // `AvgRRF` and `StdRRF`.
     void Clone(const TQuant_CpndEntry& source);

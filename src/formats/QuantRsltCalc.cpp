@@ -23,6 +23,7 @@ void TQuant_RsltFile_MemMap::LinkIstds(const std::vector<std::uint64_t>& locatio
         TQuant_RsltFile_Rec& r = *mainResults[i];
         const int location = r.rslt.istdCpndLocation;
         if (location < 0) {
+            r.dbEntry.UnlinkIstd();
             continue;
         }
         if (static_cast<std::size_t>(location) >= mainResults.size()) {
@@ -35,7 +36,7 @@ void TQuant_RsltFile_MemMap::LinkIstds(const std::vector<std::uint64_t>& locatio
                                 std::to_string(mainResults.size()) + " records");
         }
         const TQuant_RsltFile_Rec& istd = *mainResults[static_cast<std::size_t>(location)];
-        r.dbEntry.istd = &istd.dbEntry;
+        r.dbEntry.LinkIstd(istd.dbEntry, *entryPool);
         r.rslt.primaryHit.istd = &istd.rslt.primaryHit;
     }
 }
@@ -57,52 +58,66 @@ void TQuant_RsltFile_MemMap::SetSampleLevel(const std::string& level) {
     }
 }
 
+void TQuant_CpndEntry::ComputeLevelRfs() {
+    for (TQuant_Calib_Level_Info& level : calib_level_info) {
+        const bool used = level.conc > 0 && level.response > 0;
+        level.rf = used ? level.response / level.conc : 0;
+    }
+}
+
+void TQuant_CpndEntry::ComputeRrfs() {
+    AvgRRF = 0;
+    StdRRF = 0;
+    std::array<double, QUANT_NUM_CALIB_LEVELS> rrfs{};
+    std::size_t usedLevels = 0;
+    for (std::size_t i = 0; i < calib_level_info.size(); ++i) {
+        TQuant_Calib_Level_Info& level = calib_level_info[i];
+        const bool used = level.conc > 0 && level.response > 0;
+        level.rrf = 0;
+        if (istd != nullptr && istd->calib_level_info[i].rf > 0) {
+            level.rrf = level.rf / istd->calib_level_info[i].rf;
+            // An unused level of the compound has no RRF of its own; counting it would pull
+            // the average and spread toward zero.
+            if (used) {
+                rrfs[usedLevels++] = level.rrf;
+            }
+        }
+    }
+    if (usedLevels == 0) {
+        return;
+    }
+    const std::span<const double> values(rrfs.data(), usedLevels);
+    double sum = 0;
+    for (double v : values) {
+        sum += v;
+    }
+    AvgRRF = sum / static_cast<double>(usedLevels);
+    if (usedLevels > 1) {
+        double sq = 0;
+        for (double v : values) {
+            sq += (v - AvgRRF) * (v - AvgRRF);
+        }
+        StdRRF = std::sqrt(sq / static_cast<double>(usedLevels - 1));
+    }
+}
+
 void TQuant_RsltFile_MemMap::SetResponseFactors() {
     // A compound's RRF divides by its ISTD's RF, and ChemStation lists compounds by retention
     // time, so an ISTD often comes after compounds that refer to it: every level's RF is computed
     // before any RRF, and one run gives the whole result whatever the order of the records.
+    // Pooled entries got theirs when the pool made them (the same computation); only entries of
+    // a record's own (built in memory, edited) are computed here.
     for (const auto& rec : mainResults) {
-        for (TQuant_Calib_Level_Info& level : rec->dbEntry.calib_level_info) {
-            const bool used = level.conc > 0 && level.response > 0;
-            level.rf = used ? level.response / level.conc : 0;
+        if (!rec->dbEntry.Pooled()) {
+            rec->dbEntry.Edit().ComputeLevelRfs();
         }
     }
     for (const auto& rec : mainResults) {
-        TQuant_CpndEntry& e = rec->dbEntry;
+        if (!rec->dbEntry.Pooled()) {
+            rec->dbEntry.Edit().ComputeRrfs();
+        }
+        const TQuant_CpndEntry& e = *rec->dbEntry;
         TQuant_Single_Hit& hit = rec->rslt.primaryHit;
-        e.AvgRRF = 0;
-        e.StdRRF = 0;
-        hit.rrf = 0;
-        std::array<double, QUANT_NUM_CALIB_LEVELS> rrfs{};
-        std::size_t usedLevels = 0;
-        for (std::size_t i = 0; i < e.calib_level_info.size(); ++i) {
-            TQuant_Calib_Level_Info& level = e.calib_level_info[i];
-            const bool used = level.conc > 0 && level.response > 0;
-            level.rrf = 0;
-            if (e.istd != nullptr && e.istd->calib_level_info[i].rf > 0) {
-                level.rrf = level.rf / e.istd->calib_level_info[i].rf;
-                // An unused level of the compound has no RRF of its own; counting it would pull
-                // the average and spread toward zero.
-                if (used) {
-                    rrfs[usedLevels++] = level.rrf;
-                }
-            }
-        }
-        if (usedLevels > 0) {
-            const std::span<const double> values(rrfs.data(), usedLevels);
-            double sum = 0;
-            for (double v : values) {
-                sum += v;
-            }
-            e.AvgRRF = sum / static_cast<double>(usedLevels);
-            if (usedLevels > 1) {
-                double sq = 0;
-                for (double v : values) {
-                    sq += (v - e.AvgRRF) * (v - e.AvgRRF);
-                }
-                e.StdRRF = std::sqrt(sq / static_cast<double>(usedLevels - 1));
-            }
-        }
         hit.rrf = std::numeric_limits<double>::infinity();
         if (SampleLevelIndex >= 0 && SampleLevelIndex < QUANT_NUM_CALIB_LEVELS &&
             e.istd != nullptr) {
@@ -121,7 +136,7 @@ std::uint16_t ComputeQValue(const TQuant_RsltFile_Rec& rec, std::uint16_t* ident
     double sumExpected = 0;
     double sumDeviation = 0;
     for (std::size_t q = 0; q < QUANT_NUM_QUALIFIER_IONS; ++q) {
-        const TQuant_Qualifier_Ion& ion = rec.dbEntry.qualifier_ion[q];
+        const TQuant_Qualifier_Ion& ion = rec.dbEntry->qualifier_ion[q];
         if (ion.mz <= 1 || h.response == 0) {
             continue;
         }

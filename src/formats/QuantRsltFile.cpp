@@ -23,6 +23,11 @@ std::size_t Min2009RecordSize() {
     return size;
 }
 
+// Tells apart, in the entry pool, the layouts and conversions the same bytes may go through.
+std::uint64_t LayoutTag(QuantLayout layout, int version) {
+    return (static_cast<std::uint64_t>(layout) << 32) | static_cast<std::uint32_t>(version);
+}
+
 std::size_t FixedRecordSize(QuantLayout layout) {
     switch (layout) {
     case QuantLayout::Pre_D_00_00:
@@ -111,16 +116,37 @@ void TQuant_RsltFile_MemMap::ReadFixed(BinaryReader& br, QuantLayout layout) {
         header.env.ConvertQuantEnvironment(old);
     }
     br.RequireElements(header.nResults, FixedRecordSize(layout), 0, "compound records");
+    TQuant_CpndEntry scratch;
+    const std::uint64_t tag = LayoutTag(layout, iVersion);
     for (int i = 0; i < header.nResults; ++i) {
         auto rec = std::make_unique<TQuant_RsltFile_Rec>();
         const std::uint64_t start = br.Position();
+        const auto position = static_cast<std::size_t>(i);
         if (layout == QuantLayout::L2002) {
-            rec->Read2002Format(br);
-        } else if (layout == QuantLayout::D_00_00) {
-            rec->ReadD_00_00_Format(br, iVersion, i);
+            rec->dbEntry = entryPool->Read(br, tag, position, scratch,
+                                           [](BinaryReader& r, TQuant_CpndEntry& e) {
+                                               TQuant_CpndEntry_2002 old;
+                                               old.Read2002Format(r);
+                                               e = TQuant_CpndEntry();
+                                               e.ConvertQuantCmpdEntry(old);
+                                           });
+            rec->rslt.Read2002Format(br);
         } else {
-            rec->ReadPre_D_00_00_Format(br, iVersion, i);
+            // A results file's conversion takes nothing from the record's position.
+            rec->dbEntry = entryPool->Read(br, tag, position, scratch,
+                                           [iVersion, i](BinaryReader& r, TQuant_CpndEntry& e) {
+                                               TQuant_CpndEntry_PRE_D_00_00 old;
+                                               old.ReadPre_D_00_00_Format(r);
+                                               e = TQuant_CpndEntry();
+                                               e.ConvertQuantCmpdEntry(old, iVersion, nullptr, i);
+                                           });
+            if (layout == QuantLayout::D_00_00) {
+                rec->rslt.ReadD_00_00_Format(br);
+            } else {
+                rec->rslt.ReadPre_D_00_00_Format(br);
+            }
         }
+        rec->rslt.rf = entryPool->SharedLevelValues(position, *rec->rslt.rf);
         const std::uint64_t entrySize = layout == QuantLayout::L2002
                                             ? TQuant_CpndEntry_2002::GetSize()
                                             : TQuant_CpndEntry_PRE_D_00_00::GetSize();
@@ -183,11 +209,15 @@ void TQuant_RsltFile_MemMap::Serialize(BinaryReader& ar, int nVersion) {
     ar.RequireElements(nRecords, Min2009RecordSize(), countAt, "compound records");
     mainResults.reserve(static_cast<std::size_t>(std::max(nRecords, 0)));
     locationOffsets_.reserve(static_cast<std::size_t>(std::max(nRecords, 0)));
+    TQuant_CpndEntry scratch;
     for (std::int32_t i = 0; i < nRecords; ++i) {
         auto rec = std::make_unique<TQuant_RsltFile_Rec>();
-        rec->dbEntry.Serialize(ar, nVersion);
+        rec->dbEntry = entryPool->Read(
+            ar, LayoutTag(QuantLayout::L2009, nVersion), static_cast<std::size_t>(i), scratch,
+            [nVersion](BinaryReader& r, TQuant_CpndEntry& e) { e.Serialize(r, nVersion); });
         locationOffsets_.push_back(ar.Position() + kLocationOffsetInResults);
         rec->rslt.Serialize(ar, nVersion);
+        rec->rslt.rf = entryPool->SharedLevelValues(static_cast<std::size_t>(i), *rec->rslt.rf);
         mainResults.push_back(std::move(rec));
     }
     const std::uint64_t hitsAt = ar.Position();

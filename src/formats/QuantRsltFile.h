@@ -7,6 +7,7 @@
 // The position of a record in `mainResults` equals the position of the compound in the method's
 // database: the compound index used everywhere.  Missing reals are +infinity.
 #include "formats/QuantCpndEntry.h"
+#include "formats/QuantCpndEntryPool.h"
 #include "formats/QuantEnvironment.h"
 #include "formats/QuantLayout.h"
 #include "formats/ReadError.h"
@@ -84,7 +85,8 @@ struct TQuant_Results {
     std::array<double, 3> qual_ratio_hi{};
     std::array<double, 3> coeff{};
     double rho = 0;
-    std::array<double, QUANT_NUM_CALIB_LEVELS> rf{};
+    // Shared with the records of the same values (TQuant_LevelValuesRef; write through Edit()).
+    TQuant_LevelValuesRef rf;
     double istdResponse = 0;
     std::int16_t istdCpndLocation = 0; // index in mainResults of the ISTD; negative = none
     std::uint32_t adjustedExpRt = 0;   // ms
@@ -111,21 +113,24 @@ struct TQuant_Results {
 };
 
 struct TQuant_RsltFile_Rec {
-    TQuant_CpndEntry dbEntry;
+    // The compound's method entry, shared with every record of the same content (see
+    // TQuant_CpndEntryRef: read through `->`, write through `Edit()`).
+    TQuant_CpndEntryRef dbEntry;
     TQuant_Results rslt;
 
     // Provided (not defaulted), so that `make_unique<TQuant_RsltFile_Rec>()` runs the members'
-    // own initialisers only instead of first zeroing the whole 2 KB record: every member has an
-    // initialiser, and a data set loads tens of thousands of records.
+    // own initialisers only instead of first zeroing the whole record: every member has an
+    // initialiser, and a data set loads hundreds of thousands of records.
     TQuant_RsltFile_Rec() {} // NOLINT(modernize-use-equals-default)
 
     void Serialize(BinaryReader& ar, int nVersion);
     void Serialize(BinaryWriter& ar, int nVersion) const;
-    // Entry (converted with `iVersion`, see TQuant_CpndEntry), results and primary hit.
+    // Entry (converted with `iVersion`, see TQuant_CpndEntry; a private one: the results file's
+    // load shares entries through its pool instead), results and primary hit.
     void ReadPre_D_00_00_Format(BinaryReader& br, int iVersion, int iEntryNum);
     void ReadD_00_00_Format(BinaryReader& br, int iVersion, int iEntryNum);
     void Read2002Format(BinaryReader& br);
-    // Clones entry (TQuant_CpndEntry::Clone) and results.
+    // Shares the source's entry (with its internal-standard link) and clones its results.
     void Clone(const TQuant_RsltFile_Rec& source);
 
     // Records come from a pool of blocks of their size (platform::BlockPool): a data set holds
@@ -156,6 +161,9 @@ class TQuant_RsltFile_MemMap {
     std::string fileName;
     // The layout the last Load found (2009 for a new image).
     QuantLayout LoadedLayout = QuantLayout::L2009;
+    // Where loaded records get their shared compound entries (not owned; the program's pool
+    // unless set before Load).
+    TQuant_CpndEntryPool* entryPool = &TQuant_CpndEntryPool::Program();
 
     // Replaces the contents with the file's, then runs SetIstds, SetResponseFactors and
     // SetQValues.  Throws ReadError (file, byte offset) on a truncated or inconsistent file; the
@@ -177,8 +185,8 @@ class TQuant_RsltFile_MemMap {
     void SerializeVersion(BinaryReader& ar);
     void SerializeVersion(BinaryWriter& ar) const;
 
-    // Links every record with `istdCpndLocation` >= 0 to that record's entry and primary hit.
-    // Throws ReadError when a location lies past the last record.
+    // Links every record with `istdCpndLocation` >= 0 to that record's entry and primary hit
+    // (and unlinks the others).  Throws ReadError when a location lies past the last record.
     void SetIstds();
     // Stores the level, finds its index among `level_id` (ignoring case; -1 when absent) and
     // reruns SetResponseFactors; the first call after a load skips the run when the load's own

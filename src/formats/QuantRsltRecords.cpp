@@ -3,6 +3,8 @@
 #include "formats/ArchiveIo.h"
 #include "formats/QuantRsltFile.h"
 
+#include <type_traits>
+
 namespace sorvane {
 namespace {
 using archive::Io;
@@ -48,7 +50,11 @@ template <class Ar, class R> void SerializeResultFields(Ar& ar, R& r, int v) {
     Io(ar, r.qual_ratio_hi, v);
     Io(ar, r.coeff, v);
     Io(ar, r.rho, v);
-    Io(ar, r.rf, v);
+    if constexpr (std::is_const_v<R>) {
+        Io(ar, *r.rf, v);
+    } else {
+        Io(ar, r.rf.Edit(), v);
+    }
     Io(ar, r.istdResponse, v);
     Io(ar, r.istdCpndLocation, v);
     Io(ar, r.adjustedExpRt, v);
@@ -146,38 +152,38 @@ void TQuant_Results::Clone(const TQuant_Results& source) {
 // --- TQuant_RsltFile_Rec -------------------------------------------------------------------
 
 void TQuant_RsltFile_Rec::Serialize(BinaryReader& ar, int v) {
-    dbEntry.Serialize(ar, v);
+    dbEntry.Edit().Serialize(ar, v);
     rslt.Serialize(ar, v);
 }
 
 void TQuant_RsltFile_Rec::Serialize(BinaryWriter& ar, int v) const {
-    dbEntry.Serialize(ar, v);
+    dbEntry->Serialize(ar, v);
     rslt.Serialize(ar, v);
 }
 
 void TQuant_RsltFile_Rec::ReadPre_D_00_00_Format(BinaryReader& br, int iVersion, int iEntryNum) {
     TQuant_CpndEntry_PRE_D_00_00 old;
     old.ReadPre_D_00_00_Format(br);
-    dbEntry.ConvertQuantCmpdEntry(old, iVersion, nullptr, iEntryNum);
+    dbEntry.Edit().ConvertQuantCmpdEntry(old, iVersion, nullptr, iEntryNum);
     rslt.ReadPre_D_00_00_Format(br);
 }
 
 void TQuant_RsltFile_Rec::ReadD_00_00_Format(BinaryReader& br, int iVersion, int iEntryNum) {
     TQuant_CpndEntry_PRE_D_00_00 old;
     old.ReadPre_D_00_00_Format(br);
-    dbEntry.ConvertQuantCmpdEntry(old, iVersion, nullptr, iEntryNum);
+    dbEntry.Edit().ConvertQuantCmpdEntry(old, iVersion, nullptr, iEntryNum);
     rslt.ReadD_00_00_Format(br);
 }
 
 void TQuant_RsltFile_Rec::Read2002Format(BinaryReader& br) {
     TQuant_CpndEntry_2002 old;
     old.Read2002Format(br);
-    dbEntry.ConvertQuantCmpdEntry(old);
+    dbEntry.Edit().ConvertQuantCmpdEntry(old);
     rslt.Read2002Format(br);
 }
 
 void TQuant_RsltFile_Rec::Clone(const TQuant_RsltFile_Rec& source) {
-    dbEntry.Clone(source.dbEntry);
+    dbEntry = source.dbEntry;
     rslt.Clone(source.rslt);
 }
 

@@ -156,6 +156,12 @@ bool TData::Refresh(const TRefreshControl& control) {
     return finished;
 }
 
+void TData::ClaimMembers() {
+    for (TDataFile* file : items_) {
+        file->Data = this;
+    }
+}
+
 int TData::FindDataFile(const TDataFile* dataFile) const {
     return IndexOf(dataFile);
 }

@@ -104,6 +104,11 @@ class TData : public TDataFileList {
     // round trip) and none on a local disk (where the handing over only adds work).
     std::optional<std::size_t> FetchWorkers;
 
+    // Points every member's Data at this set again: a set opened beside this one and dropped
+    // before it replaced this one took the members they share, and its destruction left them
+    // without a set.
+    void ClaimMembers();
+
     // Position of that very object in the set, or −1.
     int FindDataFile(const TDataFile* dataFile) const;
     // Position of the first data file whose Anchor is set, or −1.

@@ -37,8 +37,8 @@ std::vector<std::uint8_t> ResultsBytes(double base) {
     image.header.env.level_id[0] = "L1";
     for (int i = 0; i < kCompounds; ++i) {
         auto rec = std::make_unique<TQuant_RsltFile_Rec>();
-        rec->dbEntry.compound_name = "C" + std::to_string(i + 1);
-        rec->dbEntry.sequentialRecordNumber = static_cast<std::uint16_t>(i);
+        rec->dbEntry.Edit().compound_name = "C" + std::to_string(i + 1);
+        rec->dbEntry.Edit().sequentialRecordNumber = static_cast<std::uint16_t>(i);
         rec->rslt.istdCpndLocation = static_cast<std::int16_t>(kIstdOf[i]);
         rec->rslt.primaryHit.response = base + i;
         image.mainResults.push_back(std::move(rec));

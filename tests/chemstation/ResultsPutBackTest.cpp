@@ -16,8 +16,8 @@ void Fill(TQuant_RsltFile_MemMap& image, const std::vector<int>& istdOf, double 
     image.mainResults.clear();
     for (std::size_t i = 0; i < istdOf.size(); ++i) {
         auto rec = std::make_unique<TQuant_RsltFile_Rec>();
-        rec->dbEntry.compound_name = "C" + std::to_string(i + 1);
-        rec->dbEntry.sequentialRecordNumber = static_cast<std::uint16_t>(i);
+        rec->dbEntry.Edit().compound_name = "C" + std::to_string(i + 1);
+        rec->dbEntry.Edit().sequentialRecordNumber = static_cast<std::uint16_t>(i);
         rec->rslt.istdCpndLocation = static_cast<std::int16_t>(istdOf[i]);
         rec->rslt.primaryHit.response = base + static_cast<double>(i);
         image.mainResults.push_back(std::move(rec));
@@ -65,12 +65,12 @@ TEST_P(ResultsPutBackTest, OnlyChosenCompoundsAndTheirDependantsKeepTheNewResult
     // The old records come back whole, and every link points into the image again.
     for (std::size_t i = 0; i < after.mainResults.size(); ++i) {
         const TQuant_RsltFile_Rec& r = *after.mainResults[i];
-        EXPECT_EQ(r.dbEntry.compound_name, "C" + std::to_string(i + 1));
+        EXPECT_EQ(r.dbEntry->compound_name, "C" + std::to_string(i + 1));
         if (kIstds[i] >= 0) {
-            EXPECT_EQ(r.dbEntry.istd, &after.mainResults[kIstds[i]]->dbEntry) << i;
+            EXPECT_EQ(r.dbEntry->istd, after.mainResults[kIstds[i]]->dbEntry.get()) << i;
             EXPECT_EQ(r.rslt.primaryHit.istd, &after.mainResults[kIstds[i]]->rslt.primaryHit);
         } else {
-            EXPECT_EQ(r.dbEntry.istd, nullptr) << i;
+            EXPECT_EQ(r.dbEntry->istd, nullptr) << i;
         }
     }
 }
@@ -95,6 +95,53 @@ INSTANTIATE_TEST_SUITE_P(
         PutBackCase{"PositionsTheOldFileLacksKeepTheNewResult", {3}, {}, 5, {2, 5, 6, 7, 8, 9}},
         PutBackCase{"NumbersOutOfRangeChooseNothing", {0, 11, -3}, {}, 10, {}}),
     [](const ::testing::TestParamInfo<PutBackCase>& info) { return info.param.name; });
+
+// Loaded files share their compound entries: the put-back in one of them leaves the others,
+// and what they save, as they were, and saves the one put back as the old file plus the new
+// results that were kept.
+TEST(ResultsPutBackTest, APutBackInOneFileLeavesTheFilesSharingItsEntriesAlone) {
+    TQuant_RsltFile_MemMap oldImage;
+    Fill(oldImage, kIstds, 0);
+    TQuant_RsltFile_MemMap newImage;
+    Fill(newImage, kIstds, 1000);
+    const std::vector<std::uint8_t> oldBytes = oldImage.SaveToMemory();
+    const std::vector<std::uint8_t> newBytes = newImage.SaveToMemory();
+
+    TQuant_CpndEntryPool pool;
+    auto load = [&pool](const std::vector<std::uint8_t>& bytes) {
+        auto m = std::make_unique<TQuant_RsltFile_MemMap>("VOC.res");
+        m->entryPool = &pool;
+        m->LoadFromMemory(bytes);
+        return m;
+    };
+    const auto before = load(oldBytes);
+    const auto after = load(newBytes);
+    const auto neighbour = load(newBytes);
+    ASSERT_TRUE(after->mainResults[1]->dbEntry.SharesWith(neighbour->mainResults[1]->dbEntry));
+
+    const TResultRecordCopies old = CopyResultRecords(*before);
+    EXPECT_EQ(PutBackUnchosenResults(*after, old, {3}, {}), 8);
+    EXPECT_EQ(NewOnes(*after), (std::set<int>{2, 6}));
+    for (std::size_t i = 0; i < after->mainResults.size(); ++i) {
+        const TQuant_RsltFile_Rec& r = *after->mainResults[i];
+        if (kIstds[i] >= 0) {
+            EXPECT_EQ(r.dbEntry->istd->compound_name, "C" + std::to_string(kIstds[i] + 1)) << i;
+        } else {
+            EXPECT_EQ(r.dbEntry->istd, nullptr) << i;
+        }
+    }
+    EXPECT_EQ(neighbour->SaveToMemory(), newBytes);
+    EXPECT_EQ(before->SaveToMemory(), oldBytes);
+    // The entries are the same in both files, so what was put back differs from the old file
+    // only in the results of the two compounds that kept their new ones.
+    TQuant_RsltFile_MemMap expected;
+    Fill(expected, kIstds, 0);
+    for (std::size_t i : {2u, 6u}) {
+        expected.mainResults[i]->rslt = newImage.mainResults[i]->rslt;
+    }
+    expected.SetIstds();
+    EXPECT_EQ(after->SaveToMemory(), expected.SaveToMemory());
+}
 
 TEST(ResultsPutBackTest, AnOldRecordNamingAMissingIstdIsReportedNotLinked) {
     TQuant_RsltFile_MemMap before;

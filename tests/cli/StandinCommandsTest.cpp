@@ -22,7 +22,7 @@ const char* const kStandards[] = {"001_CAL1.D", "002_CAL2.D", "003_CAL3.D", "004
 
 std::size_t CompoundIndex(const TQuant_RsltFile_MemMap& res, const std::string& name) {
     for (std::size_t i = 0; i < res.mainResults.size(); ++i) {
-        if (res.mainResults[i]->dbEntry.compound_name == name) {
+        if (res.mainResults[i]->dbEntry->compound_name == name) {
             return i;
         }
     }
@@ -114,14 +114,14 @@ TEST_F(StandinCommandsTest, CalReplaceOutdatesEveryFileUntilQuantRuns) {
     for (std::size_t i = 0; i < now.dbRec.size(); ++i) {
         const TQuant_RsltFile_Rec& rec = *res->mainResults[i];
         for (int l = 0; l < QUANT_NUM_CALIB_LEVELS; ++l) {
-            EXPECT_EQ(rec.dbEntry.calib_level_info[l].response,
+            EXPECT_EQ(rec.dbEntry->calib_level_info[l].response,
                       now.dbRec[i].calib_level_info[l].response)
-                << rec.dbEntry.compound_name;
+                << rec.dbEntry->compound_name;
         }
-        if (rec.rslt.istdCpndLocation >= 0 && rec.dbEntry.curvefit_type == 1) {
+        if (rec.rslt.istdCpndLocation >= 0 && rec.dbEntry->curvefit_type == 1) {
             ++averaged;
-            EXPECT_NEAR(rec.rslt.coeff[1], rec.dbEntry.AvgRRF, 1e-9 * rec.dbEntry.AvgRRF)
-                << rec.dbEntry.compound_name;
+            EXPECT_NEAR(rec.rslt.coeff[1], rec.dbEntry->AvgRRF, 1e-9 * rec.dbEntry->AvgRRF)
+                << rec.dbEntry->compound_name;
         }
     }
     EXPECT_GT(averaged, 10);

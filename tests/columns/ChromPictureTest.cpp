@@ -55,7 +55,7 @@ void WriteMs(const std::string& path, bool sim, bool damaged) {
 std::unique_ptr<TQuant_RsltFile_Rec> Record(std::int16_t m, std::uint16_t qdel = 0,
                                             std::uint32_t expRt = 30000) {
     auto rec = std::make_unique<TQuant_RsltFile_Rec>();
-    auto& e = rec->dbEntry;
+    auto& e = rec->dbEntry.Edit();
     e.compound_name = "C" + std::to_string(m);
     e.target_signal.mz = m;
     e.target_signal.actual_rt = 30000;
@@ -230,7 +230,7 @@ TEST_F(ChromPicture, TheBufferIsEmptiedBeforeEveryExtraction) {
     ASSERT_GT(buffer_->size, 0);
     // A window on one scan leaves GetEic's signal untouched: the old points must not show.
     auto& rec = *plain.QuantRes->obj().mainResults[kNormal];
-    rec.dbEntry.rt_d_left = rec.dbEntry.rt_d_right = 0.001;
+    rec.dbEntry.Edit().rt_d_left = rec.dbEntry.Edit().rt_d_right = 0.001;
     const TChromGeometry& g = Picture(plain, kNormal, TChromSignal::Target);
     EXPECT_EQ(buffer_->size, 0);
     EXPECT_TRUE(g.Trace.empty());

@@ -23,14 +23,14 @@ void SetLevels(TQuant_CpndEntry& entry, const std::vector<std::pair<double, doub
 
 std::unique_ptr<TQuant_RsltFile_Rec> Istd() {
     auto rec = std::make_unique<TQuant_RsltFile_Rec>();
-    rec->dbEntry.compound_name = "ISTD-d6";
-    rec->dbEntry.istd_peak_ = 1;
-    rec->dbEntry.sequentialRecordNumber = 0;
-    rec->dbEntry.target_signal.actual_rt = 300000;
-    rec->dbEntry.sampIstdConc = 40;
-    rec->dbEntry.units_descriptor = "ng";
+    rec->dbEntry.Edit().compound_name = "ISTD-d6";
+    rec->dbEntry.Edit().istd_peak_ = 1;
+    rec->dbEntry.Edit().sequentialRecordNumber = 0;
+    rec->dbEntry.Edit().target_signal.actual_rt = 300000;
+    rec->dbEntry.Edit().sampIstdConc = 40;
+    rec->dbEntry.Edit().units_descriptor = "ng";
     // Level 4 has an ISTD concentration below 1: it drops out of its dependents' R2.
-    SetLevels(rec->dbEntry, {{40, 1000}, {40, 1000}, {40, 1000}, {0.5, 1000}});
+    SetLevels(rec->dbEntry.Edit(), {{40, 1000}, {40, 1000}, {40, 1000}, {0.5, 1000}});
     rec->rslt.istdCpndLocation = -1;
     rec->rslt.adjustedExpRt = 300000;
     rec->rslt.primaryHit.tgt_rt = 300000;
@@ -41,7 +41,7 @@ std::unique_ptr<TQuant_RsltFile_Rec> Istd() {
 
 std::unique_ptr<TQuant_RsltFile_Rec> Linked() {
     auto rec = std::make_unique<TQuant_RsltFile_Rec>();
-    auto& e = rec->dbEntry;
+    auto& e = rec->dbEntry.Edit();
     e.compound_name = "Benz[a]ene_1";
     e.sequentialRecordNumber = 1;
     e.target_signal.actual_rt = 354000;
@@ -73,7 +73,7 @@ std::unique_ptr<TQuant_RsltFile_Rec> Linked() {
 
 std::unique_ptr<TQuant_RsltFile_Rec> Unlinked() {
     auto rec = std::make_unique<TQuant_RsltFile_Rec>();
-    auto& e = rec->dbEntry;
+    auto& e = rec->dbEntry.Edit();
     e.compound_name = "Toluene";
     e.sequentialRecordNumber = 2;
     e.istd_peak_ = -1;

@@ -81,14 +81,14 @@ void WriteResults(const std::string& path, const Results& r) {
     for (std::size_t k = 0; k < kCompounds.size(); ++k) {
         const Compound& c = kCompounds[k];
         auto rec = std::make_unique<TQuant_RsltFile_Rec>();
-        rec->dbEntry.compound_name = c.name;
-        rec->dbEntry.sequentialRecordNumber = static_cast<std::uint16_t>(k);
-        rec->dbEntry.istd_peak_ = c.istdPeak;
-        rec->dbEntry.sampIstdConc = c.sampIstdConc;
-        for (std::size_t i = 0; i < rec->dbEntry.calib_level_info.size(); ++i) {
+        rec->dbEntry.Edit().compound_name = c.name;
+        rec->dbEntry.Edit().sequentialRecordNumber = static_cast<std::uint16_t>(k);
+        rec->dbEntry.Edit().istd_peak_ = c.istdPeak;
+        rec->dbEntry.Edit().sampIstdConc = c.sampIstdConc;
+        for (std::size_t i = 0; i < rec->dbEntry->calib_level_info.size(); ++i) {
             const Level l = LevelOf(c, i, r);
-            rec->dbEntry.calib_level_info[i].conc = l.conc;
-            rec->dbEntry.calib_level_info[i].response = l.response;
+            rec->dbEntry.Edit().calib_level_info[i].conc = l.conc;
+            rec->dbEntry.Edit().calib_level_info[i].response = l.response;
         }
         rec->rslt.istdCpndLocation = static_cast<std::int16_t>(c.istd);
         rec->rslt.primaryHit.respRatio = c.respRatio * r.scale;

@@ -15,9 +15,9 @@ void WriteResults(const std::string& path, const std::vector<std::string>& names
     map.header.env.db_timestamp = "Thu Mar 05 14:22:31 2009";
     for (std::size_t k = 0; k < results.size(); ++k) {
         auto rec = std::make_unique<TQuant_RsltFile_Rec>();
-        rec->dbEntry.compound_name = k < names.size() ? names[k] : "X" + std::to_string(k);
-        rec->dbEntry.sequentialRecordNumber = static_cast<std::int32_t>(k);
-        rec->dbEntry.istd_peak_ = -1;
+        rec->dbEntry.Edit().compound_name = k < names.size() ? names[k] : "X" + std::to_string(k);
+        rec->dbEntry.Edit().sequentialRecordNumber = static_cast<std::int32_t>(k);
+        rec->dbEntry.Edit().istd_peak_ = -1;
         rec->rslt.istdCpndLocation = -1;
         rec->rslt.primaryHit.response = results[k].response;
         rec->rslt.primaryHit.determined_amt = results[k].conc;

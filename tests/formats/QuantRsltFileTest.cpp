@@ -50,7 +50,7 @@ void ExpectAfterReading(TQuant_RsltFile_MemMap& want, QuantLayout layout) {
     for (auto& rec : want.mainResults) {
         strip(rec->rslt.primaryHit);
         if (layout == QuantLayout::Pre_D_00_00) {
-            rec->dbEntry.GCSigNum = 0;
+            rec->dbEntry.Edit().GCSigNum = 0;
         }
     }
     for (auto& h : want.alternateHits) {
@@ -86,7 +86,7 @@ TEST(QuantRsltFile, EveryFixedLayoutReadsBackEveryStoredField) {
         TQuant_RsltFile_MemMap again("VOC.res");
         EXPECT_EQ(Load(again, saved), saved);
         EXPECT_EQ(again.LoadedLayout, QuantLayout::L2009);
-        EXPECT_EQ(again.mainResults[2]->dbEntry.compound_name, "Compound 2 \xC3\xA4");
+        EXPECT_EQ(again.mainResults[2]->dbEntry->compound_name, "Compound 2 \xC3\xA4");
     }
 }
 
@@ -96,8 +96,8 @@ TEST(QuantRsltFile, A2009FileSavedAgainIsByteIdentical) {
     Fill(source, 3);
     source.header.nResults = 7; // the header count is kept as it stands, not recomputed
     source.header.env.internalVersionNum = 2009;
-    source.header.env.title = std::string(300, 'T');              // long form of the archive string
-    source.mainResults[0]->dbEntry.compound_name = "\U0001F600x"; // a surrogate pair
+    source.header.env.title = std::string(300, 'T'); // long form of the archive string
+    source.mainResults[0]->dbEntry.Edit().compound_name = "\U0001F600x"; // a surrogate pair
     source.Save();
     const Bytes first = test::ReadBytes(dir / "VOC.res");
 
@@ -214,15 +214,15 @@ TEST(QuantRsltFile, LoadOfAMissingFileNamesIt) {
 void CalibrationPair(TQuant_RsltFile_MemMap& m, double rrf1, double rrf2) {
     for (int k = 0; k < 2; ++k) {
         auto rec = std::make_unique<TQuant_RsltFile_Rec>();
-        for (auto& l : rec->dbEntry.calib_level_info) {
+        for (auto& l : rec->dbEntry.Edit().calib_level_info) {
             l.conc = -1;
             l.response = -1;
         }
         rec->rslt.istdCpndLocation = static_cast<std::int16_t>(k == 0 ? -1 : 0);
         m.mainResults.push_back(std::move(rec));
     }
-    auto& istd = m.mainResults[0]->dbEntry;
-    auto& cpd = m.mainResults[1]->dbEntry;
+    auto& istd = m.mainResults[0]->dbEntry.Edit();
+    auto& cpd = m.mainResults[1]->dbEntry.Edit();
     istd.sampIstdConc = 40;
     istd.calib_level_info[0] = {10, 1000, 0, 0, 0};
     istd.calib_level_info[1] = {10, 1000, 0, 0, 0};
@@ -239,13 +239,13 @@ TEST(QuantRsltFile, ResponseFactors) {
     TQuant_RsltFile_MemMap m("R.res");
     CalibrationPair(m, 0.9, 1.1);
     m.SetResponseFactors();
-    const auto& cpd = m.mainResults[1]->dbEntry;
+    const auto& cpd = *m.mainResults[1]->dbEntry;
     EXPECT_DOUBLE_EQ(cpd.AvgRRF, 1.0);
     EXPECT_NEAR(cpd.StdRRF, 0.141421, 1e-6); // level 3, unused by the compound, is not counted
     EXPECT_DOUBLE_EQ(cpd.calib_level_info[0].rrf, 0.9);
     // No internal standard: no statistics, no sample RRF.
-    EXPECT_EQ(m.mainResults[0]->dbEntry.AvgRRF, 0);
-    EXPECT_EQ(m.mainResults[0]->dbEntry.StdRRF, 0);
+    EXPECT_EQ(m.mainResults[0]->dbEntry->AvgRRF, 0);
+    EXPECT_EQ(m.mainResults[0]->dbEntry->StdRRF, 0);
     EXPECT_TRUE(std::isinf(m.mainResults[0]->rslt.primaryHit.rrf));
 
     // The sample's RRF: level found ignoring case; an unused level gives none.
@@ -317,7 +317,7 @@ TEST(QuantRsltFile, OneLoadGivesTheResponseFactorsWhateverTheRecordOrder) {
         TQuant_RsltFile_MemMap m("R.res");
         m.LoadFromMemory(bytes);
         m.SetSampleLevel("L9");
-        const TQuant_CpndEntry& e = m.mainResults[cpd]->dbEntry;
+        const TQuant_CpndEntry& e = *m.mainResults[cpd]->dbEntry;
         EXPECT_DOUBLE_EQ(e.AvgRRF, 1.0) << c.what;
         EXPECT_NEAR(e.StdRRF, 0.141421, 1e-6) << c.what;
         EXPECT_DOUBLE_EQ(e.calib_level_info[0].rrf, 0.9) << c.what;
@@ -327,7 +327,7 @@ TEST(QuantRsltFile, OneLoadGivesTheResponseFactorsWhateverTheRecordOrder) {
         m.SetSampleLevel("L2");
         m.LoadFromMemory(bytes);
         m.SetSampleLevel("L2");
-        EXPECT_DOUBLE_EQ(m.mainResults[cpd]->dbEntry.AvgRRF, 1.0) << c.what;
+        EXPECT_DOUBLE_EQ(m.mainResults[cpd]->dbEntry->AvgRRF, 1.0) << c.what;
         EXPECT_DOUBLE_EQ(m.mainResults[cpd]->rslt.primaryHit.rrf, 0.5 * 40 / 20) << c.what;
     }
 }
@@ -335,10 +335,10 @@ TEST(QuantRsltFile, OneLoadGivesTheResponseFactorsWhateverTheRecordOrder) {
 TEST(QuantRsltFile, SingleLevelRrfHasNoSpread) {
     TQuant_RsltFile_MemMap m("R.res");
     CalibrationPair(m, 0.8, 1.0);
-    m.mainResults[1]->dbEntry.calib_level_info[1] = {-1, -1, 0, 0, 0};
+    m.mainResults[1]->dbEntry.Edit().calib_level_info[1] = {-1, -1, 0, 0, 0};
     m.SetResponseFactors();
-    EXPECT_DOUBLE_EQ(m.mainResults[1]->dbEntry.AvgRRF, 0.8);
-    EXPECT_EQ(m.mainResults[1]->dbEntry.StdRRF, 0);
+    EXPECT_DOUBLE_EQ(m.mainResults[1]->dbEntry->AvgRRF, 0.8);
+    EXPECT_EQ(m.mainResults[1]->dbEntry->StdRRF, 0);
 }
 
 TEST(QuantRsltFile, QValues) {
@@ -361,7 +361,7 @@ TEST(QuantRsltFile, QValues) {
     for (const Case& c : cases) {
         TQuant_RsltFile_MemMap m("Q.res");
         auto rec = std::make_unique<TQuant_RsltFile_Rec>();
-        rec->dbEntry.qualifier_ion[0] = {c.mz, 500};
+        rec->dbEntry.Edit().qualifier_ion[0] = {c.mz, 500};
         rec->rslt.modified = c.modified;
         rec->rslt.qual_ratio_lo[0] = 0.42;
         rec->rslt.qual_ratio_hi[0] = 0.58;
@@ -374,7 +374,7 @@ TEST(QuantRsltFile, QValues) {
     }
     TQuant_RsltFile_MemMap m("Q.res");
     auto rec = std::make_unique<TQuant_RsltFile_Rec>();
-    rec->dbEntry.qualifier_ion[0] = {1380, 500};
+    rec->dbEntry.Edit().qualifier_ion[0] = {1380, 500};
     rec->rslt.primaryHit.response = 1000;
     rec->rslt.primaryHit.qualifier_resp[0] = std::numeric_limits<double>::quiet_NaN();
     m.mainResults.push_back(std::move(rec));

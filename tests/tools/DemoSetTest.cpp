@@ -131,7 +131,7 @@ TEST_F(DemoSetTest, ResultsFilesComeInEveryLayoutAndAgainstTheirCalibration) {
         EXPECT_EQ(res.header.env.calibrated, old ? M().oldCalibrated : M().calibrated)
             << ResPath(run);
         for (std::size_t i = 0; i < res.mainResults.size(); ++i) {
-            EXPECT_EQ(res.mainResults[i]->dbEntry.compound_name, qdb.dbRec[i].compound_name);
+            EXPECT_EQ(res.mainResults[i]->dbEntry->compound_name, qdb.dbRec[i].compound_name);
         }
     }
     EXPECT_EQ(layouts[QuantLayout::L2009], 17);
@@ -172,19 +172,19 @@ TEST_F(DemoSetTest, ResponsesAndAmountsAgreeWithTheMsData) {
             if (h.response <= 0) {
                 continue;
             }
-            const std::string what = P().folders[run] + " " + rec->dbEntry.compound_name;
+            const std::string what = P().folders[run] + " " + rec->dbEntry->compound_name;
             double sum = 0;
             int n = 0;
             for (int s = ms.GetNearestScan(h.starting_time); s < ms.NumSpectra(); ++s) {
                 if (ms.RetTime(s) > h.ending_time) {
                     break;
                 }
-                sum += ms.IonAbundance(s, rec->dbEntry.target_signal.mz);
+                sum += ms.IonAbundance(s, rec->dbEntry->target_signal.mz);
                 ++n;
             }
             EXPECT_NEAR(sum - h.starting_baseline * n, h.response, 1e-6 * h.response) << what;
             ++checked;
-            if (rec->dbEntry.istd_peak_ < 1) {
+            if (rec->dbEntry->istd_peak_ < 1) {
                 const auto& c = rec->rslt.coeff;
                 const double amount = (h.response / rec->rslt.istdResponse - c[0]) / c[1] * 25.0;
                 EXPECT_NEAR(h.determined_amt, amount, 1e-9 * amount) << what;

@@ -72,7 +72,7 @@ TEST_F(StandinQuantTest, ReproducesTheGeneratorsResultsWithinTheTolerance) {
             const auto beyondSearch = [&](std::int64_t k) {
                 const TQuant_RsltFile_Rec& r = *demoRes.mainResults[static_cast<std::size_t>(k)];
                 const double off = std::fabs(double(r.rslt.primaryHit.tgt_rt) -
-                                             double(r.dbEntry.target_signal.actual_rt));
+                                             double(r.dbEntry->target_signal.actual_rt));
                 return r.rslt.primaryHit.response != 0 && off > method.env.rt_radius;
             };
             const std::int64_t istd = d.istdCpndLocation;

@@ -49,7 +49,7 @@ struct DemoOptions {
 };
 inline constexpr int kMinSamples = 20;
 inline constexpr int kMinCompounds = 40;
-inline constexpr int kMaxSamples = 2000;
+inline constexpr int kMaxSamples = 4000; // the growth benchmark opens 4,000 runs
 inline constexpr int kMaxCompounds = 400;
 
 enum class CompoundRole { Target, Istd, Surrogate };

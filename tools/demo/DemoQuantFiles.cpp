@@ -150,7 +150,7 @@ void FillRecord(const DemoModel& model, std::size_t i, const DemoQuantResult& q,
     r.coeff = curve.coeff;
     r.rho = curve.rho;
     for (int level = 0; level < kLevels; ++level) {
-        r.rf[level] = curve.response[level] / curve.conc[level];
+        r.rf.Edit()[level] = curve.response[level] / curve.conc[level];
     }
     r.istdResponse = q.istdResponse;
     r.istdCpndLocation = static_cast<std::int16_t>(c.istdIndex);

@@ -138,7 +138,7 @@ void FitCalibration(const TQuant_QDB_MemMap& method, int index, int istd, TQuant
     std::vector<double> y;
     for (int l = 0; l < QUANT_NUM_CALIB_LEVELS; ++l) {
         const auto& lv = e.calib_level_info[l];
-        out.rf[l] = lv.conc > 0 && lv.response > 0 ? lv.response / lv.conc : 0.0;
+        out.rf.Edit()[l] = lv.conc > 0 && lv.response > 0 ? lv.response / lv.conc : 0.0;
         double xc = lv.conc;
         double yc = lv.response;
         if (istd >= 0) {

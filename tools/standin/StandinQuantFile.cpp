@@ -74,7 +74,7 @@ void Amounts(const TQuant_QDB_MemMap& method, std::size_t i, int istd, TQuant_Re
 std::uint16_t Identified(const TQuant_RsltFile_Rec& rec) {
     const TQuant_Single_Hit& h = rec.rslt.primaryHit;
     for (std::size_t q = 0; q < 3; ++q) {
-        if (rec.dbEntry.qualifier_ion[q].mz <= 1 || rec.rslt.qual_ratio_hi[q] <= 0) {
+        if (rec.dbEntry->qualifier_ion[q].mz <= 1 || rec.rslt.qual_ratio_hi[q] <= 0) {
             continue;
         }
         const double ratio = h.qualifier_resp[q] / h.response;
@@ -112,7 +112,7 @@ void QuantitateDataFile(const TQuant_QDB_MemMap& method, const TDataMs& ms,
     for (std::size_t i = 0; i < n; ++i) {
         auto rec = std::make_unique<TQuant_RsltFile_Rec>();
         rec->dbEntry = method.dbRec[i];
-        rec->dbEntry.istd = nullptr;
+        rec->dbEntry.Edit().istd = nullptr;
         out.header.nIstds = static_cast<std::uint16_t>(out.header.nIstds + IsIstd(method.dbRec[i]));
         out.header.nTimeRefs =
             static_cast<std::int16_t>(out.header.nTimeRefs + (method.dbRec[i].bTimeRefPeak_ != 0));

@@ -150,8 +150,8 @@ QString TChromGridModel::AccessibleDescription(const QModelIndex& index) const {
                  QLatin1String(kSignalNames[static_cast<int>(signal)]));
     if (const TQuant_RsltFile_Rec* rec = dc.Compound()) {
         const int mz = signal == TChromSignal::Target
-                           ? ChromTargetIon(rec->dbEntry.target_signal.mz)
-                           : rec->dbEntry.qualifier_ion[static_cast<std::size_t>(signal) - 1].mz;
+                           ? ChromTargetIon(rec->dbEntry->target_signal.mz)
+                           : rec->dbEntry->qualifier_ion[static_cast<std::size_t>(signal) - 1].mz;
         text += mz == 0 && signal != TChromSignal::Target
                     ? QStringLiteral(", no ion")
                     : QStringLiteral(", m/z %1").arg(mz / 20.0, 0, 'f', 1);

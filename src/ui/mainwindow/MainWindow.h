@@ -109,8 +109,11 @@ class TfmMain : public QMainWindow {
     // a data file); a rules file that cannot be used and each rule that cannot be evaluated go
     // to the log once (again only when they change).
     void CheckQc();
-    // "Refresh (F5)".
+    // "Refresh (F5)".  For a set of kProgressMinFolders data folders or more, a modal dialog
+    // shows the progress and can cancel (TRefreshControl); UpdateData reads a new set beside the
+    // shown one, so that a cancelled open keeps the shown set and grids.
     void Refresh();
+    bool Refreshing() const { return refreshing_; }
     void OpenPathInTree(const QString& path);
     void OpenTreeEntry();
     // "Copy method from ...".
@@ -215,6 +218,12 @@ class TfmMain : public QMainWindow {
     void chooseColumnFile(const QString& path);
     void openStartPath();
     void clearDataSet();
+    void rebuildDirectory();
+    // Refreshes `set` with the progress dialog for sets of many data folders; false when the
+    // analyst cancelled.
+    bool refreshSet(TData& set);
+    // The checks, labels and signals after the data set was read (again).
+    void showRefreshed(int page);
     void showCalibrationTime();
     std::vector<std::string> qcLogged_;
 
@@ -224,6 +233,10 @@ class TfmMain : public QMainWindow {
     SettingsStore settings_;
     std::unique_ptr<TData> data_;
     QString dataPath_;
+    // The path of the data set shown (a cancelled open returns to it).
+    QString shownDataPath_;
+    // While a data set is read: a second refresh or open is not started.
+    bool refreshing_ = false;
     QString methPath_;
     QString copyMethodFolder_;
     int logSink_ = 0;

@@ -4,6 +4,7 @@
 #include "ui/mainwindow/MainWindow.h"
 
 #include "ui/mainwindow/CopyMethod.h"
+#include "ui/mainwindow/RefreshProgress.h"
 #include "ui/navigator/DriveBox.h"
 #include "ui/navigator/FolderTree.h"
 #include "ui/widgets/ConfigurationBox.h"
@@ -90,28 +91,61 @@ void TfmMain::clearDataSet() {
 }
 
 void TfmMain::UpdateData() {
-    clearDataSet();
-    const std::string path = utf8(dataPath_);
-    if ((IsBatchPath(path) || IsAllDataPath(path)) && isFolder(entryFolder(dataPath_)) &&
-        isFolder(methPath_)) {
-        mmLog->setUpdatesEnabled(false);
-        TColumnModelLink link;
-        link.CompoundNames = &Columns.CompoundNames;
-        link.FindColumn = [this](TGridColumnType type) -> TSortColumn* {
-            return Columns.Find(type);
-        };
-        data_ = std::make_unique<TData>(path, utf8(methPath_), cache_, link);
-        Refresh();
-        mmLog->setUpdatesEnabled(true);
-    } else {
-        updateWarnings();
+    if (refreshing_) {
+        return;
     }
-    updateDataPageLabel();
+    const std::string path = utf8(dataPath_);
+    if (!(IsBatchPath(path) || IsAllDataPath(path)) || !isFolder(entryFolder(dataPath_)) ||
+        !isFolder(methPath_)) {
+        clearDataSet();
+        shownDataPath_.clear();
+        updateWarnings();
+        updateDataPageLabel();
+        emit dataUpdated();
+        focusTimer_->start();
+        return;
+    }
+    // The new set is read beside the one shown, which stays (with its grids) until the new one
+    // is complete: a cancelled open leaves everything as it was.
+    mmLog->setUpdatesEnabled(false);
+    TColumnModelLink link;
+    link.CompoundNames = &Columns.CompoundNames;
+    link.FindColumn = [this](TGridColumnType type) -> TSortColumn* { return Columns.Find(type); };
+    const std::vector<std::string> shownNames = Columns.CompoundNames;
+    auto fresh = std::make_unique<TData>(path, utf8(methPath_), cache_, link);
+    rebuildDirectory();
+    if (data_) {
+        emit dataAboutToRefresh(); // the grids keep their place should the open be cancelled
+    }
+    if (!refreshSet(*fresh)) {
+        fresh.reset();
+        Columns.CompoundNames = shownNames;
+        if (data_) {
+            // Data files the two sets share may have been read again: the grids rebuild on the
+            // shown set, at the place they had.
+            data_->ClaimMembers();
+            emit dataRefreshed();
+        }
+        dataPath_ = shownDataPath_;
+        mmLog->setUpdatesEnabled(true);
+        log_.Write("Opening " + path + " cancelled");
+        focusTimer_->start();
+        return;
+    }
+    const int page = pcMain->currentIndex();
+    clearDataSet();
+    // The shown set's destruction emptied the column model's compound names.
+    Columns.CompoundNames = fresh->Compound;
+    data_ = std::move(fresh);
+    shownDataPath_ = dataPath_;
+    emit dataAboutToRefresh();
+    showRefreshed(page);
+    mmLog->setUpdatesEnabled(true);
     emit dataUpdated();
     focusTimer_->start();
 }
 
-void TfmMain::Refresh() {
+void TfmMain::rebuildDirectory() {
     const int selected = Directory->currentRow();
     const QString selectedText =
         selected >= 0 && selected < Directory->listing().Count()
@@ -122,26 +156,62 @@ void TfmMain::Refresh() {
     if (!selectedText.isEmpty()) {
         Directory->selectText(selectedText);
     }
-    if (!data_) {
-        emit dataRefreshed();
-        return;
-    }
-    const int page = pcMain->currentIndex();
-    emit dataAboutToRefresh();
+}
+
+bool TfmMain::refreshSet(TData& set) {
+    // While the data files are read again, nothing may look at them: the pages do not paint
+    // (the grids' rows may be gone), no timer of the window fires into them, and the progress
+    // dialog, modal, takes all input.
+    refreshing_ = true;
+    focusTimer_->stop();
+    pcMain->setUpdatesEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool finished = true;
+    {
+        RefreshProgress progress(this);
+        try {
+            finished = set.Refresh(progress.Control());
+        } catch (const std::exception& e) {
+            log_.Write(std::string("Refresh failed: ") + e.what());
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    pcMain->setUpdatesEnabled(true);
+    refreshing_ = false;
+    return finished;
+}
+
+void TfmMain::showRefreshed(int page) {
     try {
-        data_->Refresh();
         CheckQc();
         showCalibrationTime();
         updateWarnings();
     } catch (const std::exception& e) {
         log_.Write(std::string("Refresh failed: ") + e.what());
     }
-    QApplication::restoreOverrideCursor();
     updateDataPageLabel();
     emit dataRefreshed();
     focusTimer_->start();
     pcMain->setCurrentIndex(page);
+}
+
+void TfmMain::Refresh() {
+    if (refreshing_) {
+        return;
+    }
+    rebuildDirectory();
+    if (!data_) {
+        emit dataRefreshed();
+        return;
+    }
+    const int page = pcMain->currentIndex();
+    emit dataAboutToRefresh();
+    // A cancelled refresh stops between data folders: those read are up to date, the others as
+    // they were; the grids show the set as it then is.
+    if (!refreshSet(*data_)) {
+        log_.Write("Refresh of " + utf8(dataPath_) + " cancelled");
+    }
+    showRefreshed(page);
 }
 
 void TfmMain::CheckQc() {

@@ -61,9 +61,9 @@ void SetupExportData(const std::string& folder) {
         TQuant_RsltFile_MemMap map(dir + "/VOC.res");
         for (int c = 0; c < kCompounds; ++c) {
             auto rec = std::make_unique<TQuant_RsltFile_Rec>();
-            rec->dbEntry.compound_name = "Compound " + std::to_string(c);
-            rec->dbEntry.sequentialRecordNumber = c;
-            rec->dbEntry.istd_peak_ = -1;
+            rec->dbEntry.Edit().compound_name = "Compound " + std::to_string(c);
+            rec->dbEntry.Edit().sequentialRecordNumber = c;
+            rec->dbEntry.Edit().istd_peak_ = -1;
             rec->rslt.istdCpndLocation = -1;
             rec->rslt.primaryHit.response = 1000.0 * (k + 1) + c;
             rec->rslt.primaryHit.determined_amt = 0.5 * (k + c);

@@ -52,7 +52,7 @@ class ChromDemo {
             const auto& recs = f->QuantRes->obj().mainResults;
             for (std::size_t c = 0; c < recs.size(); ++c) {
                 const auto& h = recs[c]->rslt.primaryHit;
-                if (h.qdel == 0 && h.starting_time > 0 && recs[c]->dbEntry.target_signal.mz > 1) {
+                if (h.qdel == 0 && h.starting_time > 0 && recs[c]->dbEntry->target_signal.mz > 1) {
                     return std::pair{static_cast<int>(p), static_cast<int>(c)};
                 }
             }

@@ -330,7 +330,7 @@ void ChromGridTest::accessibility() {
         m.data(m.index(0, CF + 1), Qt::AccessibleDescriptionRole).toString();
     const TDataFile* f = (*demo_->data)[0];
     const auto& rec = *f->QuantRes->obj().mainResults[0];
-    const QString mz = QString::number(rec.dbEntry.qualifier_ion[0].mz / 20.0, 'f', 1);
+    const QString mz = QString::number(rec.dbEntry->qualifier_ion[0].mz / 20.0, 'f', 1);
     QVERIFY2(description.contains(QString::fromStdString(demo_->data->Compound[0])) &&
                  description.contains(QStringLiteral("Q1")) && description.contains(mz) &&
                  description.contains(QStringLiteral(".D")),

@@ -211,10 +211,10 @@ void ChromPainterTest::demoPictures() {
     QCOMPARE(ColumnsWith(image, kBlueInk).size(), 1);
 
     // Target value 1: nothing is drawn at all.
-    const std::int16_t m = rec.dbEntry.target_signal.mz;
-    rec.dbEntry.target_signal.mz = 1;
+    const std::int16_t m = rec.dbEntry->target_signal.mz;
+    rec.dbEntry.Edit().target_signal.mz = 1;
     QCOMPARE(Count(paint(TChromSignal::Target, 80), kPaper), 80 * 80);
-    rec.dbEntry.target_signal.mz = m;
+    rec.dbEntry.Edit().target_signal.mz = m;
 
     // A compound beyond the results: the background only.
     const TDataCompound none{file, 100000};
