@@ -9,6 +9,7 @@
 #include <string>
 
 #include "columns/Columns.h"
+#include "columns/ModelLink.h"
 #include "datafolder/Log.h"
 #include "demo/DemoGenerator.h"
 #include "export/ExcelExporter.h"
@@ -46,11 +47,7 @@ struct LargeSet {
               gcConcentration, gcFinalConcentration, gcQualified, gcReviewElseFinalConcentration}) {
             columns.OutputColumns.Add(type);
         }
-        TColumnModelLink link;
-        link.CompoundNames = &columns.CompoundNames;
-        link.FindColumn = [this](TGridColumnType type) -> TSortColumn* {
-            return columns.Find(type);
-        };
+        const TColumnModelLink link = ModelLinkOf(columns);
         data = std::make_unique<TData>(AllDataPath(paths.data), paths.method, *cache, link);
         data->Refresh();
     }

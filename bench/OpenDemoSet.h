@@ -6,6 +6,7 @@
 #include "BenchFixtures.h"
 
 #include "columns/Columns.h"
+#include "columns/ModelLink.h"
 #include "datafolder/Log.h"
 #include "model/Data.h"
 #include "model/DataCache.h"
@@ -30,11 +31,7 @@ struct OpenDemoSet {
         } else if (!columns.LoadFromFile(demo.columns)) {
             throw std::runtime_error(demo.columns + ": the column configuration does not load");
         }
-        TColumnModelLink link;
-        link.CompoundNames = &columns.CompoundNames;
-        link.FindColumn = [this](TGridColumnType type) -> TSortColumn* {
-            return columns.Find(type);
-        };
+        const TColumnModelLink link = ModelLinkOf(columns);
         data = std::make_unique<TData>(AllDataPath(demo.data), demo.method, cache, link);
     }
     OpenDemoSet(const OpenDemoSet&) = delete;

@@ -4,6 +4,7 @@
 // window for looking at the pictures of a data set (and for the screenshots of the
 // documentation).
 #include "columns/Columns.h"
+#include "columns/ModelLink.h"
 #include "datafolder/Log.h"
 #include "model/Data.h"
 #include "model/DataCache.h"
@@ -42,11 +43,7 @@ int main(int argc, char** argv) {
         !columns.LoadFromFile(columnsFile)) {
         columns.Init();
     }
-    TColumnModelLink link;
-    link.CompoundNames = &columns.CompoundNames;
-    link.FindColumn = [&columns](TGridColumnType type) -> TSortColumn* {
-        return columns.Find(type);
-    };
+    const TColumnModelLink link = ModelLinkOf(columns);
     TData set(IsBatchPath(data) ? data : AllDataPath(data), method, cache, link);
     set.Refresh();
 

@@ -20,6 +20,7 @@
 #endif
 
 #include "columns/Columns.h"
+#include "columns/ModelLink.h"
 #include "datafolder/Log.h"
 #include "export/ExcelExporter.h"
 #include "export/TextExporter.h"
@@ -183,11 +184,7 @@ void Run(const ExportOptions& options) {
 
     TLog log;
     TDataCache cache(log);
-    TColumnModelLink link;
-    link.CompoundNames = &columns.CompoundNames;
-    link.FindColumn = [&columns](TGridColumnType type) -> TSortColumn* {
-        return columns.Find(type);
-    };
+    const TColumnModelLink link = ModelLinkOf(columns);
     TData data(args.dataSet, args.method, cache, link);
     data.Refresh(OpeningProgress());
     CheckDataSet("export", data);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "columns/Columns.h"
+#include "columns/ModelLink.h"
 #include "columns/QcDataSet.h"
 #include "datafolder/Log.h"
 #include "model/Data.h"
@@ -78,11 +79,7 @@ void Run(const QcOptions& options) {
     TDataCache cache(log);
     TColumns columns;
     columns.Init();
-    TColumnModelLink link;
-    link.CompoundNames = &columns.CompoundNames;
-    link.FindColumn = [&columns](TGridColumnType type) -> TSortColumn* {
-        return columns.Find(type);
-    };
+    const TColumnModelLink link = ModelLinkOf(columns);
     TData data(args.dataSet, args.method, cache, link);
     data.Refresh(OpeningProgress());
     CheckDataSet("qc", data);

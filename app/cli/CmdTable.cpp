@@ -13,6 +13,7 @@
 
 #include "columns/Columns.h"
 #include "columns/DataGridText.h"
+#include "columns/ModelLink.h"
 #include "datafolder/Log.h"
 #include "model/Data.h"
 #include "model/DataCache.h"
@@ -139,11 +140,7 @@ void Run(const TableOptions& options) {
     TDataCache cache(log);
     TColumns columns;
     LoadColumns(columns, options.columns);
-    TColumnModelLink link;
-    link.CompoundNames = &columns.CompoundNames;
-    link.FindColumn = [&columns](TGridColumnType type) -> TSortColumn* {
-        return columns.Find(type);
-    };
+    const TColumnModelLink link = ModelLinkOf(columns);
     TData data(args.dataSet, args.method, cache, link);
     data.Refresh(OpeningProgress());
     CheckDataSet("table", data);

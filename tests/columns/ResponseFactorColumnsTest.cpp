@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "columns/Columns.h"
+#include "columns/ModelLink.h"
 #include "datafolder/Log.h"
 #include "fixtures/DataFolderWriter.h"
 #include "formats/QuantRsltFile.h"
@@ -260,9 +261,7 @@ TEST_F(ResponseFactorColumns, EveryCompoundOfEveryFileAfterEachRefresh) {
           {"REWRITTEN", {"1", {1.5}}}}},
     };
 
-    TColumnModelLink link;
-    link.CompoundNames = &columns.CompoundNames;
-    link.FindColumn = [this](TGridColumnType type) -> TSortColumn* { return columns.Find(type); };
+    const TColumnModelLink link = ModelLinkOf(columns);
     std::unique_ptr<TData> data;
     const Step* last = nullptr;
     for (const Step& step : steps) {

@@ -3,6 +3,7 @@
 // folder-by-folder load gives: the same files in the same order, the same failure lines and log
 // lines, the same cell texts.  A refresh stopped between data folders leaves every data file read
 // whole or not at all, and a set of 50 folders or more reports its progress.
+#include "columns/ModelLink.h"
 #include "demo/DemoGenerator.h"
 
 #include "columns/Columns.h"
@@ -53,11 +54,7 @@ Seen Open(const DemoSetPaths& paths, const std::string& dataSet, std::size_t wor
     TDataCache cache(log);
     TColumns columns;
     EXPECT_TRUE(columns.LoadFromFile(paths.settings + "/Default.col"));
-    TColumnModelLink link;
-    link.CompoundNames = &columns.CompoundNames;
-    link.FindColumn = [&columns](TGridColumnType type) -> TSortColumn* {
-        return columns.Find(type);
-    };
+    const TColumnModelLink link = ModelLinkOf(columns);
     TData data(dataSet, paths.method, cache, link);
     data.FetchWorkers = workers;
     Seen seen;

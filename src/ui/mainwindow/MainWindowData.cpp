@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The main window's method and data path, the data set and its refresh, the start-up step and
 // the navigator's events.
+#include "columns/ModelLink.h"
 #include "ui/mainwindow/MainWindow.h"
 
 #include "ui/mainwindow/CopyMethod.h"
@@ -108,9 +109,7 @@ void TfmMain::UpdateData() {
     // The new set is read beside the one shown, which stays (with its grids) until the new one
     // is complete: a cancelled open leaves everything as it was.
     mmLog->setUpdatesEnabled(false);
-    TColumnModelLink link;
-    link.CompoundNames = &Columns.CompoundNames;
-    link.FindColumn = [this](TGridColumnType type) -> TSortColumn* { return Columns.Find(type); };
+    const TColumnModelLink link = ModelLinkOf(Columns);
     const std::vector<std::string> shownNames = Columns.CompoundNames;
     auto fresh = std::make_unique<TData>(path, utf8(methPath_), cache_, link);
     rebuildDirectory();

@@ -3,6 +3,7 @@
 // The demo data set opened as the main window opens it: generated into a temporary folder, the
 // column set loaded from its Default.col, every data file refreshed.
 #include "columns/Columns.h"
+#include "columns/ModelLink.h"
 #include "datafolder/Log.h"
 #include "datafolder/XFQuant.h"
 #include "demo/DemoGenerator.h"
@@ -33,11 +34,7 @@ class ChromDemo {
         }
         paths_ = demo::GenerateDemoSet(dir_.path().toStdString(), {samples, compounds, 7});
         columns.LoadFromFile(paths_.settings + "/Default.col");
-        TColumnModelLink link;
-        link.CompoundNames = &columns.CompoundNames;
-        link.FindColumn = [this](TGridColumnType type) -> TSortColumn* {
-            return columns.Find(type);
-        };
+        const TColumnModelLink link = ModelLinkOf(columns);
         data = std::make_unique<TData>(AllDataPath(paths_.data), paths_.method, cache_, link);
         data->Refresh();
     }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "columns/ModelLink.h"
 #include "support/DemoGridFixture.h"
 
 #include "demo/DemoGenerator.h"
@@ -26,9 +27,7 @@ DemoGridFixture::DemoGridFixture(int samples, int compounds) {
     }
     reviews.LoadFromFile(paths.settings + "/Review.ini");
     columns.ReviewList = &reviews;
-    TColumnModelLink link;
-    link.CompoundNames = &columns.CompoundNames;
-    link.FindColumn = [this](TGridColumnType type) -> TSortColumn* { return columns.Find(type); };
+    const TColumnModelLink link = ModelLinkOf(columns);
     data = std::make_unique<TData>(AllDataPath(dataFolder), method, *cache, link);
     data->Refresh();
 }
