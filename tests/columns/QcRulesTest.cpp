@@ -7,6 +7,7 @@
 
 #include "columns/QcRules.h"
 #include "datafolder/IniDocument.h"
+#include "model/PathRules.h"
 #include "support/TestSupport.h"
 
 namespace sorvane {
@@ -55,8 +56,8 @@ TEST(QcRules, TheMethodFolderOverridesTheSettingsFolderKeyByKey) {
     EXPECT_EQ(rules.SurrogateHigh, 130);
     EXPECT_TRUE(rules.IsSurrogate("dibromofluoromethane", "TARGET"));
     EXPECT_FALSE(rules.IsSurrogate("Toluene-d8", "SURR")); // the type marks none any more
-    EXPECT_EQ(rules.Sources,
-              (std::vector<std::string>{dir / "settings/QC.ini", dir / "VOC.M/QC.ini"}));
+    EXPECT_EQ(rules.Sources, (std::vector<std::string>{JoinPath(dir / "settings", "QC.ini"),
+                                                      JoinPath(dir / "VOC.M", "QC.ini")}));
 }
 
 TEST(QcRules, ABadValueNamesTheFileSectionAndKey) {
