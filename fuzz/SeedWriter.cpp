@@ -65,7 +65,7 @@ void WriteQuantSeeds(SeedSink& sink) {
                      fixtures::OldResultsFileBytes(image, layout));
             std::vector<TQuant_CpndEntry> entries;
             for (const auto& rec : image.mainResults) {
-                entries.push_back(rec->dbEntry);
+                entries.push_back(*rec->dbEntry);
             }
             sink.Add("qdb", std::string(LayoutName(layout)) + "_" + tag + ".mth",
                      fixtures::OldQdbFileBytes(image.header.env, entries, layout));
@@ -74,7 +74,7 @@ void WriteQuantSeeds(SeedSink& sink) {
         TQuant_QDB_MemMap qdb;
         qdb.env = image.header.env;
         for (const auto& rec : image.mainResults) {
-            qdb.dbRec.push_back(rec->dbEntry);
+            qdb.dbRec.push_back(*rec->dbEntry);
         }
         BinaryWriter w;
         qdb.Serialize(w, 0);
