@@ -73,9 +73,10 @@ if [ ! -x "$GUI" ]; then
     echo "  window: $GUI was not built"
     exit 1
 fi
-# The stand-in Data Analysis serves the window's commands; one is enough.
-# (Matched on the program name, the first word of a command line, not on any mention of it.)
-if ! pgrep -f '^[^ ]*sorvane-standin-da( |$)' >/dev/null 2>&1; then
+# The stand-in Data Analysis serves the window's commands on service MSDA; one is enough.  One
+# serving another service (a test's) does not count.  (Matched on the program name, the first
+# word of a command line, and its first argument, not on any mention of them.)
+if ! pgrep -f '^[^ ]*sorvane-standin-da MSDA( |$)' >/dev/null 2>&1; then
     "$STANDIN" MSDA --log "$OUT/standin.log" >"$OUT/standin.out" 2>&1 &
     echo "  stand-in Data Analysis: started (pid $!, log $OUT/standin.log)"
 else
