@@ -274,7 +274,7 @@ class Rig:
         ev = event.ClientMessage(window=win, client_type=protocols,
                                  data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         win.send_event(ev, event_mask=X.NoEventMask)
-        d.flush()
+        d.sync()  # a round trip: the server has handled the request before the connection ends
         d.close()
         self.actions.append("WM_DELETE_WINDOW")
 
