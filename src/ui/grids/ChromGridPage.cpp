@@ -133,7 +133,10 @@ TChromGrid* InstallChromGrid(TfmMain& window, DataGrid& dataGrid) {
     QObject::connect(&dataGrid, &DataGrid::marksChanged, grid,
                      [grid] { grid->viewport()->update(); });
     QObject::connect(&grid->GridModel(), &TChromGridModel::SampleStored, &dataGrid,
-                     [&dataGrid] { dataGrid.repaint(); });
+                     [&dataGrid, &window] {
+                         window.DataFilesReread();
+                         dataGrid.repaint();
+                     });
     QObject::connect(grid, &TChromGrid::PictureActivated, &dataGrid, [&dataGrid] {
         emit dataGrid.qEditRequested();
         emit dataGrid.commandByDoubleClick();

@@ -66,8 +66,8 @@ DataGrid* InstallDataGrid(TfmMain& window) {
     });
     QObject::connect(&window, &TfmMain::dataUpdated, grid, rebuild);
     QObject::connect(&window, &TfmMain::dataRefreshed, grid, rebuild);
-    QObject::connect(grid, &DataGrid::valuesWritten, &window, [grid, &window] {
-        window.CheckQc();
+    QObject::connect(grid, &DataGrid::valuesWritten, &window, &TfmMain::DataFilesReread);
+    QObject::connect(&window, &TfmMain::dataFilesReread, grid, [grid] {
         grid->setQcFlaggedOnly(grid->qcFlaggedOnly()); // the rows with flags, repainted
     });
     if (window.cbQcOnly) {

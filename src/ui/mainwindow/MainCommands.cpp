@@ -2,6 +2,7 @@
 #include "ui/mainwindow/MainCommands.h"
 
 #include "model/Data.h"
+#include "model/DataFile.h"
 #include "model/PathRules.h"
 #include "ui/dialogs/RunnerWindow.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -53,6 +54,12 @@ TMainCommands::TMainCommands(TfmMain& main, TDdeMgr& mgr, const std::string& dde
     runnerWindow_->Bind(*runner_);
     runner_->Confirm = [this](const std::string& text) {
         return Confirm && Confirm(QString::fromStdString(text));
+    };
+    // The runner reads data files again after a run, outside a refresh of the set: once the
+    // command is over the window checks what depends on the whole set (RunGuarded).
+    runner_->RefreshDataFile = [this](TDataFile& dataFile) {
+        dataFile.Refresh();
+        filesReread_ = true;
     };
     runner_->ShowError = [this](const std::string& text) {
         if (ShowMessage) {

@@ -199,6 +199,8 @@ class TMainCommands : public QObject {
     int chromFixedRows_ = 0;
     int chromFixedColumns_ = 0;
     bool anySent_ = false;
+    // The runner read a data file again during the current command.
+    bool filesReread_ = false;
     QMenu* sampleMenu_ = nullptr;
     QMenu* compoundMenu_ = nullptr;
     QMenu* headerMenu_ = nullptr;

@@ -143,6 +143,7 @@ void TMainCommands::FillSelection() {
 void TMainCommands::RunGuarded(const std::function<void()>& command) {
     runner_->ClearLastRun();
     anySent_ = false;
+    filesReread_ = false;
     try {
         command();
     } catch (const MacroInputError& e) {
@@ -158,6 +159,10 @@ void TMainCommands::RunGuarded(const std::function<void()>& command) {
         }
     }
     ReportRun();
+    if (filesReread_) {
+        filesReread_ = false;
+        main_.DataFilesReread();
+    }
 }
 
 void TMainCommands::RunHidden(const std::function<void()>& command) {

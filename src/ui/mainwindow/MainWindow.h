@@ -105,10 +105,15 @@ class TfmMain : public QMainWindow {
     std::function<void(const QString& methPath)> LoadMethodHook;
 
     void UpdateData();
-    // Checks the QC flags of the data set (after every refresh, and after a value was written to
-    // a data file); a rules file that cannot be used and each rule that cannot be evaluated go
-    // to the log once (again only when they change).
+    // Checks the QC flags of the data set (after every refresh, and after data files were read
+    // again outside one); a rules file that cannot be used and each rule that cannot be evaluated
+    // go to the log once (again only when they change).
     void CheckQc();
+    // Data files of the shown set were read again outside a refresh of it (a value written from
+    // either grid, the results of a ChemStation command, a cancelled open of a set sharing data
+    // folders): what a refresh checks over the whole set (the QC flags, the calibration
+    // warnings) is checked again, then dataFilesReread tells the views.
+    void DataFilesReread();
     // "Refresh (F5)".  For a set of kProgressMinFolders data folders or more, a modal dialog
     // shows the progress and can cancel (TRefreshControl); UpdateData reads a new set beside the
     // shown one, so that a cancelled open keeps the shown set and grids.
@@ -188,6 +193,8 @@ class TfmMain : public QMainWindow {
     void dataAboutToRefresh();
     // After a refresh of the data set: grids rebuild their rows and columns.
     void dataRefreshed();
+    // After DataFilesReread: the rows and the QC flags may show other values.
+    void dataFilesReread();
     void methPathChanged(const QString& methPath);
 
   protected:

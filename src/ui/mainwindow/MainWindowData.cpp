@@ -123,6 +123,7 @@ void TfmMain::UpdateData() {
             // Data files the two sets share may have been read again: the grids rebuild on the
             // shown set, at the place they had.
             data_->ClaimMembers();
+            DataFilesReread();
             emit dataRefreshed();
         }
         dataPath_ = shownDataPath_;
@@ -211,6 +212,19 @@ void TfmMain::Refresh() {
         log_.Write("Refresh of " + utf8(dataPath_) + " cancelled");
     }
     showRefreshed(page);
+}
+
+void TfmMain::DataFilesReread() {
+    if (refreshing_ || !data_) {
+        return;
+    }
+    try {
+        CheckQc();
+        updateWarnings();
+    } catch (const std::exception& e) {
+        log_.Write(std::string("Refresh failed: ") + e.what());
+    }
+    emit dataFilesReread();
 }
 
 void TfmMain::CheckQc() {

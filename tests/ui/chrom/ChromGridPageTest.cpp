@@ -3,8 +3,10 @@
 // switches and the size track bar followed, selections mirrored both ways with the data grid.
 #include "support/MainWindowFixture.h"
 
+#include "datafolder/XFIni.h"
 #include "model/Data.h"
 #include "model/DataFile.h"
+#include "model/PathRules.h"
 #include "ui/grids/ChromGrid.h"
 #include "ui/grids/ChromGridModel.h"
 #include "ui/grids/ChromGridPage.h"
@@ -29,6 +31,7 @@ class ChromGridPageTest : public QObject {
     void selectionsAreMirroredBothWays();
     void ownSelectionClearsDataFileMarksUnlessCtrl();
     void windowRemembersTheTopRow();
+    void aRunTypeWrittenInTheChromGridChecksTheQcFlagsAgain();
 
   private:
     // The target and Q1 signals on, the others off, the window refreshed.
@@ -176,6 +179,38 @@ void ChromGridPageTest::windowRemembersTheTopRow() {
     QCOMPARE(m.OldTopChromRow, 11);
     QCOMPARE(chrom_->GridModel().FilePositionOfRow(10), 7);
     chrom_->ClearAnchor();
+}
+
+// A value written from the chromatogram grid changes what the QC rules see (here a sample
+// becomes a calibration run): the window's flags are those of the set as it now is.
+void ChromGridPageTest::aRunTypeWrittenInTheChromGridChecksTheQcFlagsAgain() {
+    ui::TfmMain& m = *w_->window;
+    m.Columns.ChromFixedColumns.Add(TGridColumnType::gcSampleType);
+    m.Refresh();
+    chrom_->GridModel().SetEditSwitch(true);
+    const TData& data = *m.Data();
+    int position = -1;
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (ExtractFileBaseName(data[i]->FileName) == "012_MW-05") {
+            position = static_cast<int>(i);
+        }
+    }
+    QVERIFY(position >= 0);
+    const QStringList before = test::QcFlagLines(m.QcFlags);
+    QCOMPARE(before, test::QcFlagLinesCheckedNow(m));
+    QVERIFY2(m.QcFlags.CountFor(data[static_cast<std::size_t>(position)]) > 0,
+             "the demo set's MW-05 has a surrogate out of its recovery limits");
+
+    ui::TChromGridModel& model = chrom_->GridModel();
+    const int typeColumn = m.Columns.ChromFixedColumns.Find(TGridColumnType::gcSampleType) + 1;
+    const QModelIndex cell = model.index(model.FirstModelRowOf(position), typeColumn);
+    QVERIFY(model.flags(cell) & Qt::ItemIsEditable);
+    QVERIFY(model.setData(cell, QStringLiteral("Calibration"), Qt::EditRole));
+    QCOMPARE(data[static_cast<std::size_t>(position)]->PrePost->RunType(),
+             std::string("Calibration"));
+    const QStringList after = test::QcFlagLinesCheckedNow(m);
+    QVERIFY(after != before);
+    QCOMPARE(test::QcFlagLines(m.QcFlags), after);
 }
 
 QTEST_MAIN(ChromGridPageTest)

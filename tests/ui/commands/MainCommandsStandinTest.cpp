@@ -3,6 +3,9 @@
 // from a range or from Ctrl-click marks, Int and quant, the Ctrl+arrows, a refused folder name,
 // and Abort during a long run.
 #include "commands/CommandsRig.h"
+#include "support/MainWindowFixture.h"
+
+#include "model/PathRules.h"
 
 class MainCommandsStandinTest : public QObject {
     Q_OBJECT
@@ -12,6 +15,7 @@ class MainCommandsStandinTest : public QObject {
     void qdelFromTheDataGridTurnsItsCellsLime();
     void qdelOfCtrlClickMarks();
     void intAndQuantClearsTheCalibrationWarning();
+    void integratingACompoundChecksTheQcFlagsAgain();
     void ctrlArrowsRunQEditOrNothing();
     void refusedDataFolderNameSendsNothing();
     void abortDuringALongRunHidesTheGridsUntilTheEnd();
@@ -130,6 +134,36 @@ void MainCommandsStandinTest::intAndQuantClearsTheCalibrationWarning() {
     QVERIFY(after.Find(name, index));
     QVERIFY(!after.NeedsRequant(*after[static_cast<std::size_t>(index)]));
     QVERIFY2(rig.standin.Log().contains("INTQUANT"), qPrintable(rig.standin.Log()));
+}
+
+// "Integrate and quantitate selected compounds" reads the run's results again without a refresh
+// of the set: the window's QC flags are those of the results as they now are.
+void MainCommandsStandinTest::integratingACompoundChecksTheQcFlagsAgain() {
+    Rig rig;
+    QVERIFY(rig.started);
+    rig.OpenAllData();
+    TData& data = rig.Data();
+    const QStringList before = test::QcFlagLines(rig.main->QcFlags);
+    QCOMPARE(before, test::QcFlagLinesCheckedNow(*rig.main));
+    // MW-10's internal standard is flagged for its response; integrated again from DATA.MS its
+    // response, and so the flag's value, changes.
+    TDataFile* run = nullptr;
+    for (TDataFile* f : data) {
+        if (ExtractFileBaseName(f->FileName) == "017_MW-10") {
+            run = f;
+        }
+    }
+    QVERIFY(run != nullptr);
+    const auto& names = data.Compound;
+    const auto istd = std::find(names.begin(), names.end(), "1,4-Dichlorobenzene-d4");
+    QVERIFY(istd != names.end());
+    const int column = rig.BandColumn(static_cast<int>(istd - names.begin()));
+    rig.commands->Grid().SetSelection({column, rig.RowOf(run), column, rig.RowOf(run)});
+    rig.commands->ActionIntegrateCompounds->trigger();
+    QVERIFY2(rig.standin.Log().contains("INTQUANT"), qPrintable(rig.standin.Log()));
+    const QStringList after = test::QcFlagLinesCheckedNow(*rig.main);
+    QVERIFY(after != before);
+    QCOMPARE(test::QcFlagLines(rig.main->QcFlags), after);
 }
 
 void MainCommandsStandinTest::ctrlArrowsRunQEditOrNothing() {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QSignalSpy>
@@ -49,6 +50,19 @@ void FillWithCopies(const QString& demoData, const QString& folder, int copies) 
             fs::create_hard_link(f.path(), copy / f.path().filename());
         }
     }
+}
+
+// Gives the data folder `target` the results file of `source` on disk: a new file, not one
+// written through the hard links the copies share with the demo's folders.
+void ReplaceResults(const QString& target, const QString& source) {
+    QFile in(source + QStringLiteral("/VOCPAH.res"));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QString file = target + QStringLiteral("/VOCPAH.res");
+    QFile out(file + QStringLiteral(".new"));
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(in.readAll());
+    out.close();
+    std::filesystem::rename((file + QStringLiteral(".new")).toStdString(), file.toStdString());
 }
 
 // Watches for the progress dialog while the window reads: records every label it shows and,
@@ -156,6 +170,38 @@ class RefreshProgressTest : public QObject {
         DialogWatcher again(false);
         m.OpenPathInTree(allData(many));
         QCOMPARE(m.Data()->size(), std::size_t{60});
+    }
+
+    // A cancelled open reads data folders the shown set holds too: the shown set's QC flags are
+    // those of its files as they now are.
+    void aCancelledOpenOfSharedFoldersChecksTheQcFlagsAgain() {
+        TfmMain& m = *w->window;
+        m.OpenPathInTree(allData(many));
+        QVERIFY(m.Data() != nullptr);
+        const QStringList before = sorvane::test::QcFlagLines(m.QcFlags);
+        QCOMPARE(before, sorvane::test::QcFlagLinesCheckedNow(m));
+        // The folder a set of them all reads first gets results with a qualifier out of range
+        // (MW-04's Benzene), or, when it has them, results without.
+        const std::vector<std::string> names = sorvane::ListDataFolderNames(many.toStdString());
+        QVERIFY(!names.empty());
+        const QString first = QString::fromStdString(names.front());
+        ReplaceResults(many + QLatin1Char('/') + first,
+                       demo->data() + (first.startsWith(QLatin1String("011_MW-04"))
+                                           ? QStringLiteral("/008_MW-01.D")
+                                           : QStringLiteral("/011_MW-04.D")));
+        QFile batch(many + QStringLiteral("/Every.svb"));
+        QVERIFY(batch.open(QIODevice::WriteOnly));
+        for (const std::string& name : names) {
+            batch.write(QByteArray::fromStdString(name) + "\r\n");
+        }
+        batch.close();
+        DialogWatcher watcher(true);
+        m.OpenPathInTree(batch.fileName());
+        QVERIFY(watcher.escaped);
+        QCOMPARE(m.DataPath(), allData(many));
+        const QStringList after = sorvane::test::QcFlagLinesCheckedNow(m);
+        QVERIFY(after != before);
+        QCOMPARE(sorvane::test::QcFlagLines(m.QcFlags), after);
     }
 
     void aCancelledRefreshKeepsTheSet() {

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "MainWindowFixture.h"
 
+#include "columns/QcDataSet.h"
+#include "columns/QcRules.h"
 #include "demo/DemoGenerator.h"
+#include "model/Data.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace sorvane::test {
@@ -63,6 +67,22 @@ QMap<QString, QByteArray> FolderContents(const QString& folder) {
         }
     }
     return contents;
+}
+
+QStringList QcFlagLines(const TQcFlagList& flags) {
+    QStringList lines;
+    for (const TQcFlagList::Entry& e : flags.Flags) {
+        lines << QString::fromStdString(e.DataFileName + " | " + e.CompoundName + " | " +
+                                        QcFlagText(e.Flag));
+    }
+    return lines;
+}
+
+QStringList QcFlagLinesCheckedNow(const ui::TfmMain& window) {
+    const TData& data = *window.Data();
+    const std::string settings =
+        QFileInfo(window.SettingsFile(QStringLiteral("QC.ini"))).absolutePath().toStdString();
+    return QcFlagLines(CheckDataSetQc(data, LoadQcRules(settings, data.MethodFile)));
 }
 
 } // namespace sorvane::test

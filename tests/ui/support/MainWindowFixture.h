@@ -58,4 +58,10 @@ class ScriptedCopyDialogs : public ui::CopyMethodDialogs {
 // Every file below `folder` with its bytes, by relative path.
 QMap<QString, QByteArray> FolderContents(const QString& folder);
 
+// One line per QC flag: data file, compound and the flag's text (value, reference, limits).
+QStringList QcFlagLines(const TQcFlagList& flags);
+// The lines of the flags a check of the window's data set, as its files now are, gives under
+// the rules the window applies.
+QStringList QcFlagLinesCheckedNow(const ui::TfmMain& window);
+
 } // namespace sorvane::test
