@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/mainwindow/MainCommands.h"
 
+#include "datafolder/XFIni.h"
+#include "datafolder/XFQuant.h"
 #include "model/Data.h"
 #include "model/DataFile.h"
 #include "model/PathRules.h"
@@ -56,10 +58,16 @@ TMainCommands::TMainCommands(TfmMain& main, TDdeMgr& mgr, const std::string& dde
         return Confirm && Confirm(QString::fromStdString(text));
     };
     // The runner reads data files again after a run, outside a refresh of the set: once the
-    // command is over the window checks what depends on the whole set (RunGuarded).
+    // command is over the window checks what depends on the whole set (RunGuarded), when a
+    // results file or PRE_POST.INI was in fact read again (a QEdit that changed nothing costs no
+    // check of a year of runs).
     runner_->RefreshDataFile = [this](TDataFile& dataFile) {
+        const auto loads = [&dataFile] {
+            return dataFile.QuantRes->LoadCount() + dataFile.PrePost->LoadCount();
+        };
+        const auto before = loads();
         dataFile.Refresh();
-        filesReread_ = true;
+        filesReread_ = filesReread_ || loads() != before;
     };
     runner_->ShowError = [this](const std::string& text) {
         if (ShowMessage) {
