@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
 #include <QTextStream>
@@ -106,6 +107,15 @@ class Script : public QObject {
             out.write(DataGridTexts(*grid_).toUtf8());
             return true;
         }
+        if (verb == QLatin1String("dump-boxes")) {
+            QFile out(rest);
+            if (rest.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                *error = rest.isEmpty() ? QStringLiteral("no file") : out.errorString();
+                return false;
+            }
+            out.write(BoxTexts(*window_).toUtf8());
+            return true;
+        }
         if (verb == QLatin1String("select-rows")) {
             bool okFirst = false, okLast = false;
             const int first = rest.section(QLatin1Char(' '), 0, 0).toInt(&okFirst);
@@ -162,6 +172,22 @@ QString DataGridTexts(const DataGrid& grid) {
             text += cell(QString::fromStdString(model.cellText(column, row)));
         }
         text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString BoxTexts(const QWidget& window) {
+    QString text;
+    for (const QLineEdit* box : window.findChildren<QLineEdit*>()) {
+        if (!box->objectName().isEmpty() && box->isVisible()) {
+            const QRect r(box->mapToGlobal(QPoint(0, 0)), box->size());
+            text += QStringLiteral("%1\t%2\t%3,%4,%5,%6\n")
+                        .arg(box->objectName(), cell(box->text()))
+                        .arg(r.x())
+                        .arg(r.y())
+                        .arg(r.width())
+                        .arg(r.height());
+        }
     }
     return text;
 }

@@ -8,6 +8,9 @@
 //                           caption row and one line per data file, cells from column 1 on joined
 //                           by tabs (tabs and line breaks inside a cell become spaces), the layout
 //                           of `sorvane-cli table`
+//   dump-boxes FILE         writes the visible named text boxes (method, calibration, column
+//                           configuration, ...) to FILE, one a line: object name, text and the
+//                           box's rectangle on the screen (x,y,width,height), joined by tabs
 //   select-rows FIRST LAST  selects data rows FIRST..LAST (1-based) across the grid
 //   click NAME              clicks the button with that object name (for example btQuantOnly)
 //   wait-for FILE           waits until FILE exists (a test takes a screenshot meanwhile)
@@ -18,6 +21,8 @@
 // the window closes.
 #include <QString>
 
+class QWidget;
+
 namespace sorvane::ui {
 class TfmMain;
 class DataGrid;
@@ -27,5 +32,9 @@ void StartTestScript(TfmMain& window, DataGrid& grid);
 
 // The grid's texts as dump-grid writes them.
 QString DataGridTexts(const DataGrid& grid);
+
+// The window's visible named text boxes as dump-boxes writes them, in the order the window holds
+// them.
+QString BoxTexts(const QWidget& window);
 
 } // namespace sorvane::ui

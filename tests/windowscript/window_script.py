@@ -12,6 +12,7 @@ press "Quant only", dump the grid again and close.  Then it checks:
   - every step of the script succeeded and the window exited with 0;
   - both dumps equal `sorvane-cli table` for the same data set and configuration (before and
     after the run);
+  - the method and column-configuration boxes show their paths, the calibration box its time;
   - the stand-in loaded the method at start-up and quantitated exactly the three data files,
     whose results files (and no others) changed;
   - the settings file Sorvane.XML was written on close, in the settings folder: under Wine the
@@ -77,6 +78,9 @@ class Linux(Platform):
     def path(self, p):
         return str(p)
 
+    def settings_path(self, name):
+        return str(self.settings / name)
+
     def env(self):
         env = super().env()
         env.update(TMP=str(self.root / "tmp"), TMPDIR=str(self.root / "tmp"),
@@ -115,6 +119,10 @@ class Wine(Platform):
         except ValueError:
             return "Z:" + str(p).replace("/", "\\")
 
+    def settings_path(self, name):
+        """A file of the settings folder as the window names it."""
+        return "C:\\ProgramData\\Sorvane\\" + name
+
     def env(self):
         env = super().env()
         env.update(WINEPREFIX=str(self.prefix), WINEDEBUG="-all",
@@ -126,6 +134,14 @@ class Wine(Platform):
         env = self.env()
         subprocess.run([self.wine, "wineboot", "--init"], env=env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # A fresh prefix has no font behind Windows' dialog font (MS Shell Dlg, the default font
+        # of a Qt program on Windows), and Qt's text boxes then draw their text outside the box;
+        # a Windows PC has it.  The prefix takes a font of the host instead.
+        for name in ("MS Shell Dlg", "MS Shell Dlg 2"):
+            subprocess.run([self.wine, "reg", "add",
+                            r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes",
+                            "/v", name, "/d", "DejaVu Sans", "/f"], env=env, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run([self.wineserver, "-w"], env=env, check=True)
         drive = self.prefix / "dosdevices" / "s:"
         if not drive.is_symlink():
@@ -152,6 +168,30 @@ def read_text(path):
     return path.read_bytes().decode("utf-8").replace("\r\n", "\n") if path.exists() else None
 
 
+def read_boxes(path):
+    """The text boxes the window dumped: (object name, text, (x, y, width, height))."""
+    boxes = []
+    for line in (read_text(path) or "").splitlines():
+        parts = line.split("\t")
+        if len(parts) == 3:
+            boxes.append((parts[0], parts[1], tuple(int(v) for v in parts[2].split(","))))
+    return boxes
+
+
+def text_not_drawn(shot, boxes_file):
+    """The method box's text must be drawn inside the box: dark pixels on its white ground."""
+    from PIL import Image
+    image = Image.open(shot).convert("L")
+    for name, text, (x, y, w, h) in read_boxes(boxes_file):
+        if name != "edMethod" or not text:
+            continue
+        inside = image.crop((x + 2, y + 2, x + w - 2, y + h - 2))
+        if min(inside.getdata()) > 96:
+            return ["the method box shows no text on the screen (%r at %d,%d %dx%d)" %
+                    (text, x, y, w, h)]
+    return []
+
+
 def results_times(data):
     return {p.parent.name: p.stat().st_mtime_ns for p in data.glob("*.D/VOCPAH.res")}
 
@@ -168,7 +208,15 @@ def run(args):
         env = plat.env()
 
         def cli(*words, check=True):
-            r = subprocess.run(plat.program("cli") + list(words), env=env, capture_output=True)
+            # The output goes through files, not pipes: the first program of a Wine session
+            # starts Wine's services, which inherit its handles and outlive it, so a pipe would
+            # not reach its end when the program does.
+            with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+                code = subprocess.run(plat.program("cli") + list(words), env=env, stdout=out,
+                                      stderr=err).returncode
+                out.seek(0)
+                err.seek(0)
+                r = subprocess.CompletedProcess(words, code, out.read(), err.read())
             if check and r.returncode != 0:
                 raise Failed("sorvane-cli %s: exit %d: %s" % (words[0], r.returncode,
                                                               r.stderr.decode(errors="replace")))
@@ -203,6 +251,7 @@ def run(args):
         script.write_text("\n".join([
             "# written by window_script.py",
             "dump-grid " + plat.path(out / "grid-start.txt"),
+            "dump-boxes " + plat.path(out / "boxes.txt"),
             "wait-for " + plat.path(shot_done),
             "select-rows %d %d" % SELECTED,
             "click btQuantOnly",
@@ -224,7 +273,7 @@ def run(args):
                              (text, window.poll()))
             return ("ok " + word) in text
 
-        wait_until(lambda: traced("dump-grid"), 120, "the window's first grid dump")
+        wait_until(lambda: traced("dump-boxes"), 120, "the window's first dumps")
         time.sleep(1)  # the grid painted
         if args.screenshot:
             shot = Path(args.screenshot).resolve()
@@ -235,6 +284,7 @@ def run(args):
                                      capture_output=True, text=True).stdout.strip()
             if not colours.isdigit() or int(colours) < 16:
                 failures.append("the screenshot is nearly blank (%s colours)" % colours)
+            failures += text_not_drawn(shot, out / "boxes.txt")
         shot_done.touch()
         try:
             code = window.wait(240 * PATIENCE)
@@ -245,11 +295,20 @@ def run(args):
         steps = [line for line in text.splitlines() if line]
         if code != 0:
             failures.append("the window exited with %d" % code)
-        if len(steps) != 6 or not all(s.startswith("ok ") for s in steps):
+        if len(steps) != 7 or not all(s.startswith("ok ") for s in steps):
             failures.append("script steps: %r" % steps)
         if read_text(out / "grid-start.txt") != before:
             failures.append("the grid at start differs from sorvane-cli table:\n%s\n---\n%s" %
                             (read_text(out / "grid-start.txt"), before))
+        boxes = {name: text for name, text, _ in read_boxes(out / "boxes.txt")}
+        expected = {"edMethod": plat.path(method)}
+        if columns.exists():
+            expected["edColumnConfiguration"] = plat.settings_path("Default.col")
+        for name, text in expected.items():
+            if boxes.get(name) != text:
+                failures.append("the box %s shows %r, not %r" % (name, boxes.get(name), text))
+        if not boxes.get("edCalibrated"):
+            failures.append("the box edCalibrated shows no calibration time")
         after = cli("table", *table_args).stdout.decode("utf-8").replace("\r\n", "\n")
         if read_text(out / "grid-after.txt") != after:
             failures.append("the grid after the run differs from sorvane-cli table")

@@ -20,7 +20,12 @@ constexpr int kRootRole = Qt::UserRole;
 QString volumeText(const QStorageInfo& v) {
     QString root = QDir::toNativeSeparators(v.rootPath());
 #ifdef Q_OS_WIN
+    // A drive without a label shows its letter alone: its device is a volume GUID path
+    // ("\\?\Volume{...}\"), which tells the analyst nothing.
     root = root.left(2).toLower();
+    if (v.name().isEmpty()) {
+        return root;
+    }
 #endif
     const QString name = v.name().isEmpty() ? QString::fromLocal8Bit(v.device()) : v.name();
     return QStringLiteral("%1 [%2]").arg(root, name);
