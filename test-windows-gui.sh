@@ -4,7 +4,7 @@
 # Wine with Wine's X11 driver on a virtual X display (tests/windowscript/window_script.py): the
 # demo set on a drive letter, the grid against sorvane-cli table, the start-up method load and a
 # "Quant only" run over DDEML against the stand-in, Sorvane.XML in the common application-data
-# folder on close, and a screenshot (BUILD/window-under-wine.png; copied to
+# folder on close (once more in a folder whose name is outside ASCII), and a screenshot (BUILD/window-under-wine.png; copied to
 # docs/window-under-wine.png with SORVANE_UPDATE_DOCS=1).
 # When that Qt is not there, prints one "skipped: ..." line and exits 0.  test-windows.sh runs
 # this script at its end.
@@ -44,6 +44,9 @@ echo "sorvane.exe: $(( $(stat -c %s "$exe") / 1024 / 1024 )) MB; DLLs it imports
 status=0
 /usr/bin/python3 tests/windowscript/window_script.py --build "$build" --platform wine \
     --screenshot "$build/window-under-wine.png" || status=1
+# A folder name outside ASCII: the command lines, paths and files in the ANSI code page.
+/usr/bin/python3 tests/windowscript/window_script.py --build "$build" --platform wine \
+    --folder "Labor Müller" || status=1
 if [ $status = 0 ] && [ "${SORVANE_UPDATE_DOCS:-0}" = 1 ]; then
     cp "$build/window-under-wine.png" docs/window-under-wine.png
 fi

@@ -4,9 +4,12 @@
 #include "CliSupport.h"
 #include "Commands.h"
 
+#include "platform/CommandLine.h"
+
 #include <clocale>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,7 +37,10 @@ int main(int argc, char** argv) {
     sorvane::cli::AddQcCommand(app);
     int code = sorvane::cli::kExitOk;
     try {
-        app.parse(argc, argv);
+        // Paths are UTF-8 throughout; on Windows argv itself is in the ANSI code page.
+        std::vector<std::string> arguments = sorvane::platform::Utf8Arguments(argc, argv);
+        std::vector<char*> utf8Argv = sorvane::platform::ArgvOf(arguments);
+        app.parse(static_cast<int>(arguments.size()), utf8Argv.data());
     } catch (const CLI::RuntimeError& e) {
         // Subcommands report their failures themselves, then throw with the exit code.
         code = e.get_exit_code();

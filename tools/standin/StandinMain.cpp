@@ -4,12 +4,15 @@
 // systems without ChemStation.
 #include "standin/StandinInterpreter.h"
 
+#include "platform/CommandLine.h"
 #include "platform/DdeTransport.h"
 
 #include <CLI/CLI.hpp>
 
 #include <csignal>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 std::atomic<bool> gStop{false};
@@ -31,7 +34,9 @@ int main(int argc, char** argv) {
     app.add_option("--delay-ms", options.delayPerDataFileMs, "wait per data file");
     app.add_option("--log", options.logFile, "file that receives every command and macro line");
     app.add_flag("--never-ack", neverAck, "never acknowledge an execute");
-    CLI11_PARSE(app, argc, argv);
+    std::vector<std::string> arguments = sorvane::platform::Utf8Arguments(argc, argv);
+    std::vector<char*> utf8Argv = sorvane::platform::ArgvOf(arguments);
+    CLI11_PARSE(app, static_cast<int>(arguments.size()), utf8Argv.data());
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Windows implementations of the platform interface.
+#include "platform/CommandLine.h"
 #include "platform/DateTime.h"
 #include "platform/FileFetch.h"
 #include "platform/FileSystem.h"
@@ -14,6 +15,8 @@
 #include <io.h>
 #include <shlobj.h>
 #include <windows.h>
+
+#include <shellapi.h> // after windows.h, which it needs
 
 namespace sorvane::platform {
 
@@ -350,6 +353,29 @@ std::string TempFolder() {
         s.pop_back();
     }
     return s;
+}
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    int n = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (wide == nullptr || n != argc) {
+        // A command line the shell splits otherwise than the runtime did: argv as given.
+        if (wide != nullptr) {
+            LocalFree(wide);
+        }
+        std::vector<std::string> args;
+        for (int i = 0; i < argc; ++i) {
+            args.push_back(AnsiToUtf8(argv[i]));
+        }
+        return args;
+    }
+    std::vector<std::string> args;
+    args.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        args.push_back(Narrow(wide[i], CP_UTF8));
+    }
+    LocalFree(wide);
+    return args;
 }
 
 std::string SettingsFolder() {
