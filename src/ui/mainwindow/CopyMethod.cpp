@@ -30,6 +30,12 @@ QString WidgetCopyMethodDialogs::chooseFolder(const QString& title, const QStrin
     QFileDialog dialog(parent_, title, startFolder);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    // A method to copy is picked, never made: no new-folder button (nor renaming or deleting
+    // from the dialog).
+    dialog.setOption(QFileDialog::ReadOnly);
+    if (auto* newFolder = dialog.findChild<QWidget*>(QStringLiteral("newFolderButton"))) {
+        newFolder->hide();
+    }
     dialog.setLabelText(QFileDialog::LookIn, title);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// "Copy method from ...": the overwrite question defaults to Cancel, the folder dialog offers a
+// "Copy method from ...": the overwrite question defaults to Cancel, the folder dialog offers no
 // new folder, a declined or failed copy leaves the existing method as it was and no partial copy.
 #include "ui/mainwindow/CopyMethod.h"
 
@@ -110,21 +110,27 @@ class CopyMethodTest : public QObject {
         QCOMPARE(defaultButton, QStringLiteral("Cancel"));
     }
 
-    void theFolderDialogOffersANewFolder() {
+    // The dialog picks an existing method: it offers no new folder (its context menu offers one
+    // only beside a visible button) and renames or deletes nothing.
+    void theFolderDialogOffersNoNewFolder() {
         QWidget parent;
         WidgetCopyMethodDialogs dialogs(&parent);
-        bool offered = false;
-        OnModal([&offered](QWidget* modal) {
+        bool looked = false, button = true, readOnly = false;
+        OnModal([&](QWidget* modal) {
             if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                auto* button = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
-                offered = button != nullptr && button->isVisibleTo(dialog) && button->isEnabled();
+                looked = true;
+                auto* b = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+                button = b != nullptr && b->isVisibleTo(dialog);
+                readOnly = dialog->testOption(QFileDialog::ReadOnly);
                 dialog->reject();
             } else {
                 modal->close();
             }
         });
         QCOMPARE(dialogs.chooseFolder(QStringLiteral("Copy"), library_), QString());
-        QVERIFY(offered);
+        QVERIFY(looked);
+        QVERIFY(!button);
+        QVERIFY(readOnly);
     }
 
     // Declining keeps the old method; a copy that fails half way (a file that cannot be copied)
