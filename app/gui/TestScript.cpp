@@ -95,26 +95,24 @@ class Script : public QObject {
         }
     }
 
+    static bool dump(const QString& path, const QString& text, QString* error) {
+        QFile out(path);
+        if (path.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            *error = path.isEmpty() ? QStringLiteral("no file") : out.errorString();
+            return false;
+        }
+        out.write(text.toUtf8());
+        return true;
+    }
+
     bool run(const QString& step, QString* error) {
         const QString verb = step.section(QLatin1Char(' '), 0, 0);
         const QString rest = step.section(QLatin1Char(' '), 1).trimmed();
         if (verb == QLatin1String("dump-grid")) {
-            QFile out(rest);
-            if (rest.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                *error = rest.isEmpty() ? QStringLiteral("no file") : out.errorString();
-                return false;
-            }
-            out.write(DataGridTexts(*grid_).toUtf8());
-            return true;
+            return dump(rest, DataGridTexts(*grid_), error);
         }
         if (verb == QLatin1String("dump-boxes")) {
-            QFile out(rest);
-            if (rest.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                *error = rest.isEmpty() ? QStringLiteral("no file") : out.errorString();
-                return false;
-            }
-            out.write(BoxTexts(*window_).toUtf8());
-            return true;
+            return dump(rest, BoxTexts(*window_), error);
         }
         if (verb == QLatin1String("select-rows")) {
             bool okFirst = false, okLast = false;
