@@ -5,7 +5,10 @@
 # demo set on a drive letter, the grid against sorvane-cli table, the start-up method load and a
 # "Quant only" run over DDEML against the stand-in, Sorvane.XML in the common application-data
 # folder on close (once more in a folder whose name is outside ASCII), and a screenshot (BUILD/window-under-wine.png; copied to
-# docs/window-under-wine.png with SORVANE_UPDATE_DOCS=1).
+# docs/window-under-wine.png with SORVANE_UPDATE_DOCS=1).  Then "Copy method from ..." through
+# Wine's native folder dialog, driven with xdotool: a folder that is not a method refused, the
+# method copied into the data folder, an overwrite cancelled and one confirmed, the dialog
+# cancelled (screenshot BUILD/folder-dialog-under-wine.png, docs/ with SORVANE_UPDATE_DOCS=1).
 # When that Qt is not there, prints one "skipped: ..." line and exits 0.  test-windows.sh runs
 # this script at its end.
 #   SORVANE_QT_WINDOWS      the cross-built Qt (default ~/.cache/sorvane/qt-6.4.2-mingw64)
@@ -20,7 +23,7 @@ fi
 build=$(realpath -m "${BUILD_DIR_WINDOWS_GUI:-build-windows-gui}")
 
 scripts/install-deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix libcli11-dev \
-    nlohmann-json3-dev wine64 xvfb imagemagick python3
+    nlohmann-json3-dev wine64 xvfb imagemagick python3 xdotool
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 [ -x "$wine" ] || { echo "test-windows-gui: no Wine at $wine" >&2; exit 1; }
 
@@ -47,8 +50,13 @@ status=0
 # A folder name outside ASCII: the command lines, paths and files in the ANSI code page.
 /usr/bin/python3 tests/windowscript/window_script.py --build "$build" --platform wine \
     --folder "Labor Müller" || status=1
+# "Copy method from ..." through Windows' own folder dialog (Wine's), typed into with xdotool.
+/usr/bin/python3 tests/windowscript/window_script.py --build "$build" --platform wine \
+    --scenario copy-method --screenshot "$build/folder-dialog-under-wine.png" || status=1
 if [ $status = 0 ] && [ "${SORVANE_UPDATE_DOCS:-0}" = 1 ]; then
     cp "$build/window-under-wine.png" docs/window-under-wine.png
+    cp "$build/folder-dialog-under-wine.png" docs/folder-dialog-under-wine.png
 fi
-[ $status = 0 ] && echo "the window under Wine: start-up, grid, DDE run and settings passed"
+[ $status = 0 ] && echo "the window under Wine: start-up, grid, DDE run, settings and the" \
+    "folder dialog of \"Copy method from ...\" passed"
 exit $status
