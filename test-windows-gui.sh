@@ -54,7 +54,8 @@ status=0
 /usr/bin/python3 tests/windowscript/window_script.py --build "$build" --platform wine \
     --scenario copy-method --screenshot "$build/folder-dialog-under-wine.png" || status=1
 if [ $status = 0 ] && [ "${SORVANE_UPDATE_DOCS:-0}" = 1 ]; then
-    cp "$build/window-under-wine.png" docs/window-under-wine.png
+    # Without a window manager the window sits on a black screen: the picture is cut to it.
+    convert "$build/window-under-wine.png" -bordercolor black -trim +repage docs/window-under-wine.png
     cp "$build/folder-dialog-under-wine.png" docs/folder-dialog-under-wine.png
 fi
 [ $status = 0 ] && echo "the window under Wine: start-up, grid, DDE run, settings and the" \
