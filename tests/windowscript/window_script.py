@@ -414,7 +414,7 @@ def check_settings_file(plat, started, failures, expected):
     return xml
 
 
-def quant_scenario(plat, display, cli, demo, data, method, out, start_window, done, finish,
+def quant_scenario(plat, env, display, cli, demo, data, method, out, start_window, done, finish,
                    standin_lines, failures, args, **_):
     columns = plat.settings / "Default.col"
     table_args = ["--data", plat.path(data), "--method", plat.path(method)]
@@ -437,9 +437,7 @@ def quant_scenario(plat, display, cli, demo, data, method, out, start_window, do
     time.sleep(1)  # the grid painted
     if args.screenshot:
         shot = Path(args.screenshot).resolve()
-        shot.parent.mkdir(parents=True, exist_ok=True)
-        subprocess.run(["import", "-display", display, "-window", "root", str(shot)],
-                       check=True)
+        Screen(display, env).shoot(shot)
         colours = colour_count(shot)
         if colours < 16:
             failures.append("the screenshot is nearly blank (%s colours)" % colours)

@@ -231,6 +231,9 @@ class TfmMain : public QMainWindow {
     bool refreshSet(TData& set);
     // The checks, labels and signals after the data set was read (again).
     void showRefreshed(int page);
+    // What a refresh checks over the whole set: the QC flags, the calibration time when asked,
+    // the calibration warnings; a failure goes to the log.
+    void checkSet(bool calibrationTime);
     void showCalibrationTime();
     std::vector<std::string> qcLogged_;
 

@@ -123,7 +123,7 @@ void TfmMain::UpdateData() {
             // Data files the two sets share may have been read again: the grids rebuild on the
             // shown set, at the place they had.
             data_->ClaimMembers();
-            DataFilesReread();
+            checkSet(false);
             emit dataRefreshed();
         }
         dataPath_ = shownDataPath_;
@@ -181,14 +181,20 @@ bool TfmMain::refreshSet(TData& set) {
     return finished;
 }
 
-void TfmMain::showRefreshed(int page) {
+void TfmMain::checkSet(bool calibrationTime) {
     try {
         CheckQc();
-        showCalibrationTime();
+        if (calibrationTime) {
+            showCalibrationTime();
+        }
         updateWarnings();
     } catch (const std::exception& e) {
         log_.Write(std::string("Refresh failed: ") + e.what());
     }
+}
+
+void TfmMain::showRefreshed(int page) {
+    checkSet(true);
     updateDataPageLabel();
     emit dataRefreshed();
     focusTimer_->start();
@@ -218,12 +224,7 @@ void TfmMain::DataFilesReread() {
     if (refreshing_ || !data_) {
         return;
     }
-    try {
-        CheckQc();
-        updateWarnings();
-    } catch (const std::exception& e) {
-        log_.Write(std::string("Refresh failed: ") + e.what());
-    }
+    checkSet(false);
     emit dataFilesReread();
 }
 
