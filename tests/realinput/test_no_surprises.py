@@ -245,6 +245,30 @@ def test_a_damaged_settings_file_waits_for_the_normal_close(window):
     assert text.startswith("<?xml") and "fmExportToText.PropSaver" in text
 
 
+def test_the_method_folder_dialog_offers_no_new_folder(window):
+    """"Copy method from ..." picks an existing method: neither a button nor the folder list's
+    menu (right-click, the Menu key) offers to make a folder."""
+    window.click(*cell_center(window.find("push button", "Copy method from ...")))
+    dialog = wait_until(lambda: next((d for d in window.find_all("dialog")
+                                      if "Copy selected method" in (d.name or "")), None),
+                        15, "the method folder dialog")
+    buttons = [b.name for b in window.find_all("push button", root=dialog)]
+    assert "Cancel" in buttons and not any("folder" in (b or "").lower() for b in buttons), buttons
+    entry = next(c for c in window.find_all(root=dialog)
+                 if c.getRoleName() in ("list item", "table cell") and (c.name or "").endswith(".D"))
+    window.click(*cell_center(entry), button=3)
+    items = wait_until(window.menu_items, 10, "the folder list's menu")
+    assert not any("folder" in item.lower() for item in items), items
+    window.key("Escape")
+    window.key("Menu")
+    items = wait_until(window.menu_items, 10, "the folder list's menu from the Menu key")
+    assert not any("folder" in item.lower() for item in items), items
+    window.key("Escape")
+    window.key("Escape")
+    wait_until(lambda: not window.modal_windows(), 10, "the dialog to close")
+    assert not (window.data / "VOCPAH.M").exists(), "nothing was copied"
+
+
 def finder_text(window):
     return window.find("text", root=window.find(None, "Find compound")).queryText().getText(0, -1)
 
